@@ -1,0 +1,57 @@
+#include "board/notation.h"
+
+#include "board/board.h"
+#include "board/movegen.h"
+
+int FindListedMove(int from, int to, char promotion_letter) {
+    for (int i = 0; i < ply_end[0]; ++i) {
+        const Move m = move_stack[i].move;
+        if (m.from != from || m.to != to) continue;
+        if (!(m.bits & MOVE_PROMOTION)) return i;
+        // The four promotions of one pawn move stand together: knight, bishop, rook, queen.
+        switch (promotion_letter) {
+            case 'n': return i;
+            case 'b': return i + 1;
+            case 'r': return i + 2;
+            default: return i + 3;
+        }
+    }
+    return -1;
+}
+
+std::uint32_t ParseMove(const char* text) {
+    int from = std::uint8_t((text[0] - 'a') + 8 * (text[1] - '1'));
+    int to = std::uint8_t((text[2] - 'a') + 8 * (text[3] - '1'));
+    ply = 0;
+    GenMoves();
+    int i = FindListedMove(from, to, text[4]);
+    if (i < 0) return 0;
+    const Move m = move_stack[i].move;
+    if (!MakeMove(m)) return 0;
+    TakeBack();
+    return MoveId(m);
+}
+
+const char* MoveToText(Move m) {
+    static char text[6];
+    text[0] = char('a' + File(m.from));
+    text[1] = char('1' + Rank(m.from));
+    text[2] = char('a' + File(m.to));
+    text[3] = char('1' + Rank(m.to));
+    text[4] = 0;
+    text[5] = 0;
+    if ((m.bits & MOVE_PROMOTION) && m.promote < 7) text[4] = char(piece_char[m.promote] + 32);
+    return text;
+}
+
+int IsCoordinateMove(const char* text) {
+    if (!text[0]) return 0;
+    int letters = 0, digits = 0;
+    for (const char* p = text; *p; ++p) {
+        const char c = *p;
+        if ((c >= 'A' && c <= 'Z') || c == 'x' || c == '=') return 0;
+        if (c >= 'a' && c <= 'z') ++letters;
+        if (c >= '0' && c <= '9') ++digits;
+    }
+    return letters >= 2 && digits == 2;
+}

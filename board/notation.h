@@ -1,0 +1,15 @@
+// Coordinate move text: e2e4, e7e8q, e1g1.
+#pragma once
+#include <cstdint>
+
+#include "board/types.h"
+
+// The legal move the text names in the current position, or 0. Regenerates the ply-0 list.
+std::uint32_t ParseMove(const char* text);
+// Overwritten by the next call.
+const char* MoveToText(Move m);
+inline const char* MoveToText(std::uint32_t id) { return MoveToText(MoveFromId(id)); }
+int IsCoordinateMove(const char* text);
+// The first entry of the ply-0 list with these squares, and for a promotion the entry the
+// letter picks ('n', 'b', 'r'; anything else the queen). -1 when no entry matches.
+int FindListedMove(int from, int to, char promotion_letter);

@@ -1,0 +1,18 @@
+#include "board/perft.h"
+
+#include "board/board.h"
+#include "board/movegen.h"
+
+// Every leaf is made and taken back, so the count also exercises the key cross-check.
+std::uint64_t Perft(int depth) {
+    if (depth <= 0) return 1;
+    if (ply >= MAX_PLY) return 0;
+    GenMoves();
+    std::uint64_t leaves = 0;
+    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
+        if (!MakeMove(move_stack[i].move)) continue;
+        leaves += depth == 1 ? 1 : Perft(depth - 1);
+        TakeBack();
+    }
+    return leaves;
+}

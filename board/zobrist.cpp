@@ -1,0 +1,44 @@
+#include "board/zobrist.h"
+
+#include "board/bitboard.h"
+#include "board/board.h"
+#include "board/random.h"
+
+std::array<std::array<std::array<std::uint64_t, 64>, 2>, 7> zobrist_piece;
+std::array<std::uint64_t, 65> zobrist_ep;
+std::array<std::uint64_t, 16> zobrist_castle;
+std::uint64_t zobrist_side;
+
+std::uint64_t Rand64() {
+    std::uint64_t r0 = std::uint64_t(Rand());
+    std::uint64_t r1 = std::uint64_t(Rand());
+    std::uint64_t r2 = std::uint64_t(Rand());
+    std::uint64_t r3 = std::uint64_t(Rand());
+    std::uint64_t r4 = std::uint64_t(Rand());
+    return r0 ^ (r1 << 15) ^ (r2 << 30) ^ (r3 << 45) ^ (r4 << 60);
+}
+
+// The draw order is part of the book format: pieces, then en passant, castling, side.
+void InitZobrist() {
+    SeedRand(12345);
+    for (int piece = PAWN; piece <= KING; ++piece)
+        for (int color = WHITE; color <= BLACK; ++color)
+            for (int sq = 0; sq < 64; ++sq) zobrist_piece[piece][color][sq] = Rand64();
+    for (auto& key : zobrist_ep) key = Rand64();
+    for (auto& key : zobrist_castle) key = Rand64();
+    zobrist_side = Rand64();
+}
+
+// Walks the occupied squares only; the result is the same XOR as a scan of all 64.
+std::uint64_t ComputeHash() {
+    std::uint64_t key = zobrist_ep[ep] ^ zobrist_castle[castle];
+    for (int color = WHITE; color <= BLACK; ++color) {
+        Bitboard b = bb_color[color];
+        while (b) {
+            int sq = PopLsb(b);
+            key ^= zobrist_piece[board[sq].piece][color][sq];
+        }
+    }
+    if (side == BLACK) key ^= zobrist_side;
+    return key;
+}

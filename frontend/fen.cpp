@@ -1,0 +1,122 @@
+#include "frontend/fen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/board.h"
+#include "board/zobrist.h"
+
+namespace {
+
+constexpr int FEN_READ_BYTES = 256;
+
+int PieceFromLetter(char upper) {
+    switch (upper) {
+        case 'B': return BISHOP;
+        case 'K': return KING;
+        case 'N': return KNIGHT;
+        case 'P': return PAWN;
+        case 'Q': return QUEEN;
+        case 'R': return ROOK;
+        default: return EMPTY;
+    }
+}
+
+// Returns where the placement ended (at its blank, or at the end of the text). Squares beyond
+// the board, from too many files or ranks, are skipped rather than written.
+const char* ReadPlacement(const char* p) {
+    int rank = 7, file = 0;
+    for (; *p && *p != ' '; ++p) {
+        const char c = *p;
+        if (c == '/') {
+            --rank;
+            file = 0;
+        } else if (c >= '0' && c <= '9') {
+            file += c - '0';
+        } else {
+            const bool black = c >= 'a' && c <= 'z';
+            const int piece = PieceFromLetter(black ? char(c - 32) : c);
+            if (piece != EMPTY && rank >= 0 && rank <= 7 && file >= 0 && file <= 7)
+                SetSquare(file + 8 * rank, piece, black ? BLACK : WHITE);
+            ++file;
+        }
+        if (file > 64) file = 64;  // keeps the count bounded on absurd digit runs
+    }
+    return p;
+}
+
+// The next white-space-delimited word, cut to the capacity of its buffer.
+const char* NextWord(const char* p, char* out, std::size_t capacity) {
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+    std::size_t n = 0;
+    while (*p && !(*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f')) {
+        if (n + 1 < capacity) out[n++] = *p;
+        ++p;
+    }
+    out[n] = 0;
+    return p;
+}
+
+// A decimal count, held within a range the history can represent.
+int ReadCount(const char* word, int fallback, int low, int high) {
+    if (!word[0]) return fallback;
+    long value = std::strtol(word, nullptr, 10);
+    if (value < low) return low;
+    if (value > high) return high;
+    return int(value);
+}
+
+int ReadEnPassant(const char* word) {
+    if (!word[0] || word[0] == '-') return NO_SQUARE;
+    const int file = word[0] - 'a', rank = word[1] - '1';
+    if (file < 0 || file > 7 || rank < 0 || rank > 7) return NO_SQUARE;
+    return file + 8 * rank;
+}
+
+int ReadCastling(const char* word) {
+    int rights = 0;
+    if (std::strchr(word, 'K')) rights |= CASTLE_WK;
+    if (std::strchr(word, 'Q')) rights |= CASTLE_WQ;
+    if (std::strchr(word, 'k')) rights |= CASTLE_BK;
+    if (std::strchr(word, 'q')) rights |= CASTLE_BQ;
+    return rights;
+}
+
+}  // namespace
+
+void LoadFenText(const char* text) {
+    NewGame(1);
+    ClearBoard();
+    const char* p = ReadPlacement(text);
+    char side_word[16], castle_word[16], ep_word[4], fifty_word[16], move_word[16];
+    p = NextWord(p, side_word, sizeof side_word);
+    p = NextWord(p, castle_word, sizeof castle_word);
+    p = NextWord(p, ep_word, sizeof ep_word);
+    p = NextWord(p, fifty_word, sizeof fifty_word);
+    NextWord(p, move_word, sizeof move_word);
+
+    side = (side_word[0] == 'w' || !side_word[0]) ? WHITE : BLACK;
+    xside = side ^ 1;
+    castle = ReadCastling(castle_word);
+    ep = ReadEnPassant(ep_word);
+    fifty = ReadCount(fifty_word, 0, 0, 10000);
+    // The full-move number only sets the game's move count; no records exist below it.
+    hply = ReadCount(move_word, 1, 1, 100000) - 1;
+    MarkSetup();
+    hash = ComputeHash();
+}
+
+int LoadFen(const char* name) {
+    NewGame(1);
+    ClearBoard();
+    hash = ComputeHash();
+    std::FILE* f = std::fopen(name, "r");
+    if (!f) return 0;
+    char text[FEN_READ_BYTES + 1];
+    std::size_t n = std::fread(text, 1, FEN_READ_BYTES, f);
+    text[n] = 0;
+    std::fclose(f);
+    LoadFenText(text);
+    return 1;
+}
