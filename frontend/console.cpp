@@ -1,0 +1,280 @@
+#include "frontend/console.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "board/board.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "board/perft.h"
+#include "board/zobrist.h"
+#include "book/fileio.h"
+#include "book/pgn.h"
+#include "eval/eval.h"
+#include "eval/king_safety.h"
+#include "eval/pawns.h"
+#include "frontend/display.h"
+#include "frontend/fen.h"
+#include "frontend/input.h"
+#include "frontend/limits.h"
+#include "frontend/setup.h"
+#include "frontend/xboard.h"
+#include "search/result.h"
+#include "search/search.h"
+#include "search/think.h"
+#include "search/tt.h"
+
+namespace {
+
+char user_input[INPUT_SIZE];
+char input_file_name[INPUT_SIZE];
+char output_file_name[INPUT_SIZE];
+int extract_ply = 0;
+int computer_side = NONE;
+int turn_side = WHITE;  // the side to move when the word was read
+bool leave = false;
+
+// The run ends quietly at the end of input; the exit hooks still print their lines.
+bool ReadArgument(char* out) {
+    if (ReadWord(out)) return true;
+    leave = true;
+    return false;
+}
+
+void EndedGame() {
+    NewGame(1);
+    computer_side = NONE;
+}
+
+void Help() {
+    static constexpr const char* lines[] = {
+        "\nKESTRELHAVEN HELP\n",
+        "-----------------\n",
+        "Note: this is only a partial list. See source for advanced options.\n\n",
+        "Command\t\t\t\tFunction\n",
+        "new\t\t\t\tStart new game\n",
+        "d\t\t\t\tDisplay board\n",
+        "on\\off\t\t\t\tToggle computer player\n",
+        "clear\t\t\t\tClears board\n",
+        "nocastle\t\t\tVoids castle permissions\n",
+        "undo\t\t\t\tTakes back last move\n",
+        "bench\t\t\t\tLoads benchmark position\n",
+        "load             \t\tLoads a FEN position\n",
+        "exit\t\t\t\tQuits program\n",
+        "\n",
+        "Moves are entered in co-ordinant notation\n\n",
+        "Example Move\t\t\tEffect\n",
+        "d2d4\t\t\t\tMove piece at d2 to d4\n",
+        "e1g1\t\t\t\tKingside castle for white\n",
+        "e7e8r\t\t\t\tPawn promote to rook\n",
+        "P@d4\t\t\t\tPuts a white pawn at d4\n\n",
+    };
+    for (const char* line : lines) std::printf("%s", line);
+}
+
+void Load() {
+    std::printf("FEN position file: ");
+    std::fflush(stdout);
+    if (!ReadArgument(input_file_name)) return;
+    if (!LoadFen(input_file_name)) std::printf("\n\nFile Error!\n\n");
+}
+
+void MakeBook() {
+    std::printf("\nInput: ");
+    std::fflush(stdout);
+    if (!ReadArgument(input_file_name)) return;
+    std::printf("\nOutput: ");
+    std::fflush(stdout);
+    if (!ReadArgument(output_file_name)) return;
+    std::printf("\nExtract to ply: ");
+    std::fflush(stdout);
+    ReadInt(extract_ply);
+    if (MakeBookFromPgn(input_file_name, output_file_name, extract_ply))
+        std::printf("\nFinished!\n\n");
+    else
+        std::printf("\nError in compilation!\n\n");
+}
+
+// The number after a word such as st or sd; nothing when the next word is no number.
+bool ReadNumber(long long& value) {
+    int n = 0;
+    if (!ReadInt(n)) return false;
+    value = n;
+    return true;
+}
+
+void MoveTime() {
+    long long seconds = 0;
+    const bool have = ReadNumber(seconds);
+    SetMoveTime(have, seconds);
+}
+
+void Depth() {
+    long long depth = 0;
+    const bool have = ReadNumber(depth);
+    SetFixedDepth(have, depth);
+}
+
+// Leaf counts per root move, for checking a build and timing the move machinery.
+void PerftCommand() {
+    long long depth = 0;
+    if (!ReadNumber(depth)) return;
+    if (depth < 1) depth = 1;
+    if (depth > MAX_PLY - 2) depth = MAX_PLY - 2;
+    const auto start = std::chrono::steady_clock::now();
+    ply = 0;
+    GenMoves();
+    std::uint64_t total = 0;
+    for (int i = 0; i < first_move[1]; ++i) {
+        const Move m = move_stack[i].move;
+        if (!MakeMove(m)) continue;
+        const std::uint64_t leaves = Perft(int(depth) - 1);
+        TakeBack();
+        std::printf("%s: %llu\n", MoveToText(m), static_cast<unsigned long long>(leaves));
+        total += leaves;
+    }
+    ply = 0;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("Total: %llu leaves in %.3f seconds, %.0f leaves per second\n", static_cast<unsigned long long>(total),
+                seconds, seconds > 0 ? double(total) / seconds : 0.0);
+}
+
+void MoveEntry() {
+    if (!IsCoordinateMove(user_input)) {
+        char out[8] = {};
+        DecodeSan(user_input, out);
+        std::memcpy(user_input, out, sizeof out);
+    }
+    const auto c = [](int i) { return int(static_cast<signed char>(user_input[i])); };
+    const int from = (c(0) - 'a') + 8 * (c(1) - '1');
+    const int to = (c(2) - 'a') + 8 * (c(3) - '1');
+    ply = 0;
+    GenMoves();
+    const int i = FindListedMove(from, to, user_input[4]);
+    if (i < 0) {
+        std::printf("Illegal Move\n");
+        return;
+    }
+    if (!MakeMove(move_stack[i].move)) {
+        std::printf("That move would leave your king in check!\n");
+        return;
+    }
+    ply = 0;
+    if (PrintResult()) EndedGame();
+}
+
+void EngineTurn() {
+    if (PrintResult()) EndedGame();
+    Think(THINK_CONSOLE);
+    const std::uint32_t m = pv[0][0];
+    if (m == 0) {
+        std::printf("(no legal moves)\n");
+        computer_side = NONE;
+        return;
+    }
+    std::printf("Computer's move: %s\n", MoveToText(m));
+    MakeMove(MoveFromId(m));
+    ply = 0;
+    if (PrintResult()) EndedGame();
+}
+
+enum Match { EXACT, PREFIX4, HAS_AT };
+
+struct Command {
+    const char* word;
+    Match match;
+    void (*run)();
+};
+
+// Tested in this order; the first match wins, and a word that matches none is a move.
+const std::array<Command, 27> commands = {{
+    {"on", EXACT, [] { computer_side = turn_side; }},
+    {"off", EXACT, [] { computer_side = NONE; }},
+    {"zobrist", EXACT, [] { std::printf("\nZobrist key: %llu\n", static_cast<unsigned long long>(ComputeHash())); }},
+    {"ttstats", EXACT, PrintTTStats},
+    {"clearstats", EXACT, ClearTTStats},
+    {"cleartable", EXACT, ClearTT},
+    {"cross", EXACT, DumpTT},
+    {"load", PREFIX4, Load},
+    {"exit", EXACT, [] { leave = true; }},
+    {"d", EXACT, PrintBoard},
+    {"bench", EXACT, LoadBenchmark},
+    {"new", EXACT, [] { NewGame(1); }},
+    {"eval", EXACT, [] { std::printf("Assessment: %i\n", Evaluate()); }},
+    {"pawneval", EXACT,
+     [] {
+         BuildPawnTables();
+         std::printf("Pawn structure assessment: %i\n", EvaluatePawns(side));
+     }},
+    {"safe", EXACT, [] { std::printf("King safety assessment: %i\n", KingSafety(turn_side)); }},
+    {"movegen", EXACT,
+     [] {
+         GenMoves();
+         ListMoves(0);
+     }},
+    {"legalgen", EXACT,
+     [] {
+         GenMoves();
+         ListMoves(1);
+     }},
+    {"clear", EXACT,
+     [] {
+         NewGame(1);
+         ClearBoard();
+         hash = ComputeHash();
+     }},
+    {"nocastle", EXACT,
+     [] {
+         castle = 0;
+         hash = ComputeHash();
+     }},
+    {"xboard", EXACT, [] { XboardLoop(); }},
+    {"@", HAS_AT, [] { DropPiece(user_input); }},
+    {"undo", EXACT,
+     [] {
+         TakeBack();
+         ply = 0;
+     }},
+    {"makebookpgn", EXACT, MakeBook},
+    {"help", EXACT, Help},
+    {"st", EXACT, MoveTime},
+    {"sd", EXACT, Depth},
+    {"perft", EXACT, PerftCommand},
+}};
+
+bool Matches(const Command& c, const char* word) {
+    switch (c.match) {
+        case PREFIX4: return std::strncmp(word, c.word, 4) == 0;
+        case HAS_AT: return std::strchr(word, '@') != nullptr;
+        default: return std::strcmp(word, c.word) == 0;
+    }
+}
+
+void Dispatch() {
+    for (const Command& c : commands) {
+        if (Matches(c, user_input)) {
+            c.run();
+            return;
+        }
+    }
+    MoveEntry();
+}
+
+}  // namespace
+
+void ConsoleLoop() {
+    computer_side = NONE;
+    while (!leave) {
+        turn_side = side;
+        if (turn_side == computer_side) {
+            EngineTurn();
+            continue;
+        }
+        std::printf("Kestrelhaven> ");
+        std::fflush(stdout);
+        if (!ReadWord(user_input)) return;
+        Dispatch();
+    }
+}

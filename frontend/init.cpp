@@ -1,0 +1,102 @@
+#include "frontend/init.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/board.h"
+#include "board/offsets.h"
+#include "board/random.h"
+#include "board/zobrist.h"
+#include "book/book.h"
+#include "search/clock.h"
+#include "search/tt.h"
+
+std::array<char, 40> book_file_name;
+
+namespace {
+
+constexpr std::array<const char*, 2> ini_keys = {"TRANSPOSITION_TABLE_MEMORY_MB", "OPENING_BOOK_FILENAME"};
+
+// Like atoi, but a number too large for an int saturates instead of being undefined.
+int LeadingInt(const char* text) {
+    long long value = std::strtoll(text, nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return int(value);
+}
+
+bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The next white-space-delimited word, cut to the buffer; false at the end of the file.
+bool ReadWord(std::FILE* f, char* out, std::size_t capacity) {
+    int c;
+    do c = std::fgetc(f);
+    while (c != EOF && IsBlank(c));
+    if (c == EOF) return false;
+    std::size_t n = 0;
+    for (; c != EOF && !IsBlank(c); c = std::fgetc(f))
+        if (n + 1 < capacity) out[n++] = char(c);
+    if (c != EOF) std::ungetc(c, f);
+    out[n] = 0;
+    return true;
+}
+
+}  // namespace
+
+void SetIniKey(const char* key, const char* value, int use_default) {
+    if (std::strcmp(key, ini_keys[0]) == 0) {
+        tt_memory_mb = use_default ? TT_DEFAULT_MB : LeadingInt(value);
+    } else if (std::strcmp(key, ini_keys[1]) == 0) {
+        // A name longer than the buffer is cut to its first 39 characters.
+        const char* name = use_default ? DEFAULT_BOOK_FILE : value;
+        const std::size_t n = std::min(std::strlen(name), book_file_name.size() - 1);
+        std::memcpy(book_file_name.data(), name, n);
+        book_file_name[n] = 0;
+    }
+}
+
+void ReadIniFile(const char* name) {
+    std::array<bool, ini_keys.size()> found{};
+    std::FILE* f = std::fopen(name, "r");
+    if (!f) {
+        std::printf("No %s file found - setting INI keys to default values.\n", name);
+        for (const char* key : ini_keys) SetIniKey(key, nullptr, 1);
+        return;
+    }
+    std::printf("%s found. Loading engine attributes.\n", name);
+    char key[INI_KEY_SIZE], value[INI_VALUE_SIZE];
+    for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) {
+        if (c != '#') continue;
+        // A "#" without two words after it before the end of the file sets nothing.
+        if (!ReadWord(f, key, sizeof key) || !ReadWord(f, value, sizeof value)) break;
+        for (std::size_t i = 0; i < ini_keys.size(); ++i) {
+            if (std::strcmp(key, ini_keys[i]) != 0) continue;
+            SetIniKey(key, value, 0);
+            found[i] = true;
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < ini_keys.size(); ++i)
+        if (!found[i]) SetIniKey(ini_keys[i], nullptr, 1);
+    std::fclose(f);
+}
+
+void InitEngine() {
+    ReadIniFile(INI_FILE_NAME);
+    std::atexit(FreeTT);
+    std::atexit(FreeBook);
+    AllocTT();
+    AllocBook(book_file_name.data());
+    side = WHITE;
+    xside = BLACK;
+    ep = NO_SQUARE;
+    castle = 15;
+    InitMoveTables();
+    InitZobrist();
+    NewGame(1);
+    LoadBook(book_file_name.data());
+    SeedRand(GetTicks());
+}

@@ -1,0 +1,59 @@
+#include "frontend/input.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+char pending[INPUT_SIZE];  // a word handed back by ReadInt
+bool has_pending = false;
+
+bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+}  // namespace
+
+bool ReadWord(char* out) {
+    if (has_pending) {
+        has_pending = false;
+        std::memcpy(out, pending, INPUT_SIZE);
+        return true;
+    }
+    int c;
+    do c = std::getchar();
+    while (c != EOF && IsBlank(c));
+    if (c == EOF) return false;
+    std::size_t n = 0;
+    for (; c != EOF && !IsBlank(c); c = std::getchar())
+        if (n + 1 < INPUT_SIZE) out[n++] = char(c);
+    if (c != EOF) std::ungetc(c, stdin);
+    std::memset(out + n, 0, INPUT_SIZE - n);
+    return true;
+}
+
+bool ReadInt(int& value) {
+    char word[INPUT_SIZE];
+    if (!ReadWord(word)) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(word, &end, 0);
+    if (end == word) {
+        std::memcpy(pending, word, INPUT_SIZE);
+        has_pending = true;
+        return false;
+    }
+    value = parsed > INT_MAX ? INT_MAX : parsed < INT_MIN ? INT_MIN : int(parsed);
+    if (*end) {
+        std::memset(pending, 0, INPUT_SIZE);
+        std::memcpy(pending, end, std::strlen(end));
+        has_pending = true;
+    }
+    return true;
+}
+
+bool ReadLine(char* out) {
+    std::memset(out, 0, INPUT_SIZE);
+    return std::fgets(out, int(INPUT_SIZE), stdin) != nullptr;
+}

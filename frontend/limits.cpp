@@ -1,0 +1,39 @@
+#include "frontend/limits.h"
+
+#include "search/think.h"
+
+int fixed_depth = 0;
+
+namespace {
+
+constexpr long long MAX_SECONDS = 1000000;  // about eleven days per move
+constexpr int NO_DEPTH_LIMIT = 10000;
+
+long long Clamp(long long v, long long low, long long high) { return v < low ? low : v > high ? high : v; }
+
+}  // namespace
+
+// Without a number the budget stays as it was: multiplying the old budget by 1000 again would
+// soon overflow it.
+void SetMoveTime(bool have_seconds, long long seconds) {
+    if (have_seconds) max_time = int(Clamp(seconds, 0, MAX_SECONDS) * 1000);
+    max_depth = NO_DEPTH_LIMIT;
+}
+
+// A depth below 1 would run no iteration and leave the engine without a move.
+void SetFixedDepth(bool have_depth, long long depth) {
+    if (have_depth) max_depth = int(Clamp(depth, 1, NO_DEPTH_LIMIT));
+    max_time = 1000000;
+    fixed_depth = 1;
+}
+
+// One twentieth of the clock plus the increment, but never more than half of what is left:
+// an increment larger than the remaining clock would otherwise lose on time.
+void SetClockTime(int clock_cs, int increment_seconds) {
+    const long long clock = Clamp(clock_cs, 0, 2000000000);
+    const long long increment = Clamp(increment_seconds, 0, MAX_SECONDS);
+    const long long budget = increment * 1000 + 10 * (clock / 20);
+    const long long half_clock = clock * 10 / 2;
+    max_time = int(Clamp(budget < half_clock ? budget : half_clock, 0, 2000000000));
+    if (fixed_depth == 0) max_depth = MAX_PLY_ITERATIONS;
+}

@@ -1,0 +1,66 @@
+#include "search/result.h"
+
+#include <array>
+#include <cstdio>
+
+#include "board/attack.h"
+#include "board/board.h"
+#include "board/movegen.h"
+
+int Reps() {
+    if (fifty <= 3) return 0;
+    std::array<int, 64> count{};
+    int c = 0, r = 0;
+    // The records below the set-up point describe no move of this game.
+    const int lowest = hply - fifty - 1 > hist_floor ? hply - fifty - 1 : hist_floor;
+    for (int i = hply - 1; i >= lowest; --i) {
+        const Move m = HistAt(i).move;
+        if (++count[m.from] == 0) --c; else ++c;
+        if (--count[m.to] == 0) --c; else ++c;
+        if (c == 0) ++r;
+    }
+    return r;
+}
+
+namespace {
+
+bool HasLegalMove() {
+    ply = 0;
+    GenMoves();
+    for (int i = 0; i < ply_end[0]; ++i) {
+        if (MakeMove(move_stack[i].move)) {
+            TakeBack();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int PrintResult() {
+    // A game that has filled the history cannot record another move: it ends drawn here
+    // rather than let the missing room pass for a mate or a stalemate.
+    if (HistRoom() <= 0) {
+        std::printf("1/2-1/2 {Draw by game length}\n");
+        return 1;
+    }
+    if (!HasLegalMove()) {
+        if (!InCheck(side))
+            std::printf("1/2-1/2 {-Stalemate-}\n");
+        else if (side == WHITE)
+            std::printf("0-1 {-Black mates-}\n");
+        else
+            std::printf("1-0 {-White mates-}\n");
+        return 1;
+    }
+    if (Reps() == 3) {
+        std::printf("1/2-1/2 {Draw by repetition}\n");
+        return 1;
+    }
+    if (fifty >= 100) {
+        std::printf("1/2-1/2 {Draw by fifty move rule}\n");
+        return 1;
+    }
+    return 0;
+}

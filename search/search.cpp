@@ -1,0 +1,99 @@
+#include "search/search.h"
+
+#include "board/attack.h"
+#include "board/board.h"
+#include "board/movegen.h"
+#include "search/clock.h"
+#include "search/result.h"
+#include "search/tt.h"
+
+std::array<std::array<std::uint32_t, MAX_PLY>, MAX_PLY> pv;
+std::array<int, MAX_PLY> pv_length;
+int follow_pv;
+int nodes;
+int qnodes;
+int max_ply_reached;
+std::uint32_t start_time;
+std::uint32_t stop_time;
+int stop_search;
+bool clock_armed;
+
+namespace {
+
+// Subtract as unsigned: the millisecond clock wraps, and the difference survives the wrap.
+inline bool TimeIsUp() { return clock_armed && GetMs() - start_time >= stop_time - start_time; }
+
+// Gives the previous iteration's move at this ply the first turn, while the line holds.
+inline void BoostPvMove() {
+    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
+        if (MoveId(move_stack[i].move) == pv[0][ply]) {
+            move_stack[i].score += PV_BONUS;
+            return;
+        }
+    }
+    follow_pv = 0;
+}
+
+inline void UpdatePv(std::uint32_t id) {
+    pv[ply][ply] = id;
+    for (int j = ply + 1; j < pv_length[ply + 1]; ++j) pv[ply][j] = pv[ply + 1][j];
+    pv_length[ply] = pv_length[ply + 1];
+}
+
+}  // namespace
+
+void PickMove(int from) {
+    const int end = first_move[ply + 1];
+    int best = -20000, best_index = from;
+    for (int i = from; i < end; ++i)
+        if (move_stack[i].score > best) {
+            best = move_stack[i].score;
+            best_index = i;
+        }
+    if (best_index != from) std::swap(move_stack[from], move_stack[best_index]);
+}
+
+// Leaves the position as it found it, also when the clock stops the search: the moves are
+// taken back on the way out, and stop_search tells every caller to return at once.
+int Search(int depth, int alpha, int beta) {
+    // Step 1. Count the node and poll the clock.
+    ++nodes;
+    if (TimeIsUp()) {
+        stop_search = 1;
+        return 0;
+    }
+    pv_length[ply] = ply;
+
+    // Step 2. Leaves, and nodes the per-ply tables or the game history have no room beyond.
+    if (depth <= 0 || ply >= MAX_PLY - 1 || HistRoom() <= 0) return LeafSearch(alpha, beta);
+
+    // Step 3. Repetition inside the tree is a draw; the root is always searched.
+    if (ply > 0 && Reps()) return 0;
+
+    // Step 4. Generate and order.
+    GenMoves();
+    if (follow_pv) BoostPvMove();
+
+    // Step 5. Try the moves, best ordering score first.
+    bool found_legal = false;
+    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
+        PickMove(i);
+        const Move m = move_stack[i].move;
+        if (!MakeMove(m)) continue;
+        found_legal = true;
+        const int score = -Search(depth - 1, -beta, -alpha);
+        TakeBack();
+        if (stop_search) return 0;
+        if (score >= beta) return beta;
+        if (score > alpha) {
+            history[m.from][m.to] += depth;
+            UpdatePv(MoveId(m));
+            alpha = score;
+        }
+    }
+
+    // Step 6. Mate, stalemate and the fifty-move rule.
+    if (!found_legal) return InCheck(side) ? ply - MATE_SCORE : 0;
+    if (fifty >= 100) return 0;
+    return alpha;
+}

@@ -1,0 +1,123 @@
+#include "search/think.h"
+
+#include <array>
+#include <cstdio>
+
+#include "board/board.h"
+#include "board/notation.h"
+#include "book/probe.h"
+#include "search/clock.h"
+#include "search/search.h"
+
+int max_time = CONSOLE_MAX_TIME;
+int max_depth = MAX_PLY;
+bool use_book = true;
+
+namespace {
+
+struct IterationStats {
+    std::array<int, MAX_PLY + 2> nodes;  // by iteration number, from 1
+    std::array<int, MAX_PLY + 2> qnodes;
+    long long total_nodes;
+    long long total_qnodes;
+};
+
+double Seconds(std::uint32_t from, std::uint32_t to) { return double(to - from) / 1000.0; }
+
+void ResetSearch() {
+    for (auto& row : pv) row.fill(0);
+    pv_length.fill(0);
+    for (auto& row : history) row.fill(0);
+    ply = 0;
+    nodes = qnodes = max_ply_reached = stop_search = 0;
+}
+
+// True when the book supplied the move.
+bool TryBook(int output, std::uint32_t& stamp) {
+    if (!use_book || hply > BOOK_PLY_LIMIT) return false;
+    const std::uint32_t move = ProbeBook();
+    const std::uint32_t now = GetMs();
+    if (output == THINK_CONSOLE) std::printf("Book %4.2g\n", Seconds(stamp, now));
+    stamp = now;
+    if (move == 0 || !IsLegalMove(move)) return false;
+    pv[0][0] = move;
+    pv_length[0] = 0;
+    return true;
+}
+
+void PrintPv() {
+    for (int j = 0; j < pv_length[0]; ++j) std::printf(" %s", MoveToText(pv[0][j]));
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+void PrintIteration(int output, int i, int score, std::uint32_t stamp, std::uint32_t t) {
+    if (output == THINK_CONSOLE)
+        std::printf("%2d  %5.2g%9d%9d  %9d %5d  ", i, Seconds(stamp, t), nodes, qnodes, nodes + qnodes, score);
+    if (output == THINK_XBOARD) {
+        const int centiseconds = int(Seconds(start_time, GetMs()) * 100);
+        std::printf("%d %d %d %d", i, score, centiseconds, nodes + qnodes);
+        std::fflush(stdout);
+    }
+    if (output == THINK_CONSOLE || output == THINK_XBOARD) PrintPv();
+}
+
+void PrintRatios(const char* title, const char* average, const std::array<int, MAX_PLY + 2>& counts, int last) {
+    std::printf("%s", title);
+    float sum = 0;
+    int ratios = 0;
+    for (int k = 1; k < last && counts[k + 1] != 0; ++k) {
+        const double ratio = counts[k] ? double(counts[k + 1]) / double(counts[k]) : 0.0;
+        std::printf(" %.2f", ratio);
+        sum += float(ratio);
+        ++ratios;
+    }
+    if (ratios) std::printf("  %s: %.2f", average, double(sum / float(ratios)));
+    std::printf("\n");
+}
+
+void PrintSummary(const IterationStats& s, int last) {
+    const double elapsed = Seconds(start_time, GetMs());
+    PrintRatios("Bfact: ", "AveBfact", s.nodes, last);
+    PrintRatios("QBfact: ", "AveQBfact", s.qnodes, last);
+    const long long total = s.total_nodes + s.total_qnodes;
+    std::printf("Total ABnodes: %d, Total qnodes: %d, Total nodes: %d\n", int(s.total_nodes), int(s.total_qnodes),
+                int(total));
+    // A search that took no measurable time has no rate; 0 says so without dividing by zero.
+    const int nps = elapsed > 0 ? int(double(total) / elapsed) : 0;
+    std::printf("Execution time: %.4g seconds, %.4d nodes per second\n", elapsed, nps);
+    std::printf("Max quiescent depth: %d\n\n", max_ply_reached);
+}
+
+}  // namespace
+
+void Think(int output) {
+    IterationStats stats{};
+    ResetSearch();
+    start_time = GetMs();
+    stop_time = start_time + std::uint32_t(max_time > 0 ? max_time : 0);
+    std::uint32_t stamp = start_time;
+    if (TryBook(output, stamp)) return;
+    if (output == THINK_CONSOLE) std::printf("ply  time    nodes   qnodes    total    score  pv\n");
+
+    // The per-ply tables bound the iterations, whatever depth was asked for.
+    const int last = max_depth < MAX_PLY ? max_depth : MAX_PLY;
+    for (int i = 1; i <= last; ++i) {
+        follow_pv = 1;
+        clock_armed = i > 1;
+        const int score = Search(i, -INFINITE_SCORE, INFINITE_SCORE);
+        if (stop_search) break;
+        const std::uint32_t t = GetMs();
+        PrintIteration(output, i, score, stamp, t);
+        stamp = t;
+        stats.nodes[i] = nodes;
+        stats.qnodes[i] = qnodes;
+        stats.total_nodes += nodes;
+        stats.total_qnodes += qnodes;
+        nodes = qnodes = 0;
+    }
+    // Search unwinds its own moves on a time-out; this only guards the invariant.
+    while (ply > 0 && hply > hist_floor) TakeBack();
+    ply = 0;
+    if (!stop_search && output == THINK_CONSOLE) PrintSummary(stats, last);
+}

@@ -1,0 +1,106 @@
+#include "search/tt.h"
+
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/board.h"
+#include "search/search.h"
+
+TTEntry* tt_table = nullptr;
+int tt_size = 0;
+int tt_memory_mb = TT_DEFAULT_MB;
+int tt_peeks = 0;
+int tt_hits = 0;
+int tt_misses = 0;
+
+namespace {
+
+inline TTEntry& Slot() { return tt_table[hash % std::uint64_t(tt_size)]; }
+
+// Answers from the slot when it serves this probe, else false. Bounds answer the window's own
+// edge, which is what a fail-hard search would have returned there.
+inline bool Probe(const TTEntry& e, int alpha, int beta, int& value) {
+    if (e.key != hash || hply > e.hply) return false;
+    switch (e.type) {
+        case TT_EXACT: value = e.value; return true;
+        case TT_UPPER: if (alpha >= e.value) { value = alpha; return true; } return false;
+        case TT_LOWER: if (beta <= e.value) { value = beta; return true; } return false;
+        default: return false;
+    }
+}
+
+constexpr int DUMP_RADIUS = 20;
+
+}  // namespace
+
+// Sizes come from outside input: a size below one slot falls back to the default, one too large
+// to address or to allocate ends start-up with the failure message.
+void AllocTT() {
+    if (tt_memory_mb <= 0) tt_memory_mb = TT_DEFAULT_MB;
+    const double slots = double(tt_memory_mb) * 1000000.0 / double(sizeof(TTEntry));
+    tt_size = slots >= double(INT_MAX) ? 0 : int(slots);
+    tt_table = tt_size > 0 ? static_cast<TTEntry*>(std::calloc(std::size_t(tt_size), sizeof(TTEntry))) : nullptr;
+    if (!tt_table) {
+        tt_size = 0;
+        std::printf("Transposition table memory allocation failed!!!\n");
+        std::exit(1);
+    }
+    clear_tt_hook = ClearTT;
+    std::printf("Transposition table memory allocated.\n");
+    std::printf("Table size: %d\tTable memory footprint: %d MB\n", tt_size, tt_memory_mb);
+}
+
+void ClearTT() {
+    if (tt_table) std::memset(static_cast<void*>(tt_table), 0, std::size_t(tt_size) * sizeof(TTEntry));
+}
+
+void ClearTTStats() { tt_peeks = tt_hits = tt_misses = 0; }
+
+void PrintTTStats() {
+    std::printf("TTablePeeks: %d, TTableHits: %d, TTableMisses: %d\n", tt_peeks, tt_hits, tt_misses);
+}
+
+void DumpTT() {
+    const int low = hply - DUMP_RADIUS > 0 ? hply - DUMP_RADIUS : 0;
+    const int high = hply + DUMP_RADIUS;
+    // One pass instead of one per window value; the counts are the same.
+    std::array<int, 2 * DUMP_RADIUS> counts{};
+    for (int i = 0; i < tt_size; ++i) {
+        const TTEntry& e = tt_table[i];
+        if (e.key != 0 && e.hply >= low && e.hply < high) ++counts[std::size_t(e.hply - low)];
+    }
+    int total = 0;
+    for (int j = low; j < high; ++j) {
+        const int count = counts[std::size_t(j - low)];
+        total += count;
+        std::printf("hply %3d: %10d     ", j, count);
+        if (j % 3 == 0) std::printf("\n");
+    }
+    std::printf("\nTotal entries: %d\tTable size: %d\tTable memory footprint: %d MB\n", total, tt_size, tt_memory_mb);
+}
+
+void FreeTT() {
+    std::free(tt_table);
+    tt_table = nullptr;
+    std::printf("Transposition table memory freed.\n");
+}
+
+int LeafSearch(int alpha, int beta) {
+    ++tt_peeks;
+    TTEntry& e = Slot();
+    int value;
+    if (Probe(e, alpha, beta, value)) {
+        ++tt_hits;
+        return value;
+    }
+    ++tt_misses;
+    value = Quiesce(alpha, beta, QUIESCE_DEPTH);
+    // A fail-hard result at an edge of the window is only a bound; storing it as exact would
+    // hand a wrong score to a probe from another window.
+    const int type = value <= alpha ? TT_UPPER : value >= beta ? TT_LOWER : TT_EXACT;
+    e = TTEntry{hash, hply, type, value, 0};
+    return value;
+}
