@@ -1,0 +1,111 @@
+#include "book/book.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+BookEntry* book = nullptr;
+int book_size = 0;
+float book_footprint_mb = 0.0f;
+
+namespace {
+
+void PutLe(unsigned char* p, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+std::uint64_t GetLe(const unsigned char* p, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | p[i];
+    return value;
+}
+
+}  // namespace
+
+bool WriteBookHeader(std::FILE* out) {
+    char header[BOOK_HEADER_SIZE + 1];
+    std::snprintf(header, sizeof header, "[Book IO Version: %s]", BOOK_IO_VERSION);
+    return std::fwrite(header, 1, BOOK_HEADER_SIZE, out) == BOOK_HEADER_SIZE;
+}
+
+bool WriteBookEntry(std::FILE* out, const BookEntry& entry) {
+    unsigned char bytes[BOOK_ENTRY_SIZE];
+    PutLe(bytes, entry.key, 8);
+    PutLe(bytes + 8, entry.move, 4);
+    PutLe(bytes + 12, entry.reserved, 4);
+    return std::fwrite(bytes, 1, BOOK_ENTRY_SIZE, out) == BOOK_ENTRY_SIZE;
+}
+
+bool ReadBookEntry(std::FILE* in, BookEntry& entry) {
+    unsigned char bytes[BOOK_ENTRY_SIZE];
+    if (std::fread(bytes, 1, BOOK_ENTRY_SIZE, in) != BOOK_ENTRY_SIZE) return false;
+    entry.key = GetLe(bytes, 8);
+    entry.move = static_cast<std::uint32_t>(GetLe(bytes + 8, 4));
+    entry.reserved = static_cast<std::uint32_t>(GetLe(bytes + 12, 4));
+    return true;
+}
+
+int BookFileEntries(const char* name) {
+    if (!name || !name[0]) return 1;
+    std::FILE* f = std::fopen(name, "rb");
+    if (!f) return 1;
+    std::fseek(f, 0, SEEK_END);
+    const long length = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    std::fclose(f);
+    if (length < 0) return 1;  // not seekable: treated like a file that is not there
+    const long entries = length / BOOK_ENTRY_SIZE - 1;
+    return entries > INT_MAX ? -1 : static_cast<int>(entries);
+}
+
+void AllocBook(const char* name) {
+    // A second allocation (the tests make several) replaces the first instead of leaking it.
+    std::free(book);
+    book = nullptr;
+    book_size = BookFileEntries(name);
+    book_footprint_mb = static_cast<float>(book_size) * 16.0f / 1000000.0f;
+    // Zero-filled, so every slot the file does not fill has key 0 and ends a probe's scan.
+    if (book_size > 0)
+        book = static_cast<BookEntry*>(std::calloc(static_cast<std::size_t>(book_size), sizeof(BookEntry)));
+    if (book_size < 0 || (book_size > 0 && !book)) {
+        std::printf("Opening book memory allocation failed!!!\n");
+        std::exit(1);
+    }
+    std::printf("Openning book memory allocated.\n");
+    std::printf("Book size: %d\tBook memory footprint: %.2f MB\n", book_size,
+                static_cast<double>(book_footprint_mb));
+}
+
+int LoadBook(const char* name) {
+    std::FILE* f = std::fopen(name, "rb");
+    if (!f) {
+        std::printf("Book file %s not found.\n", name);
+        return 0;
+    }
+    char header[BOOK_HEADER_SIZE];
+    if (std::fread(header, 1, BOOK_HEADER_SIZE, f) != BOOK_HEADER_SIZE) {
+        std::fclose(f);
+        return 0;
+    }
+    // Only the version is checked, so a header with another title but the same format loads.
+    if (std::memcmp(header + 18, BOOK_IO_VERSION, 4) != 0) {
+        std::fclose(f);
+        std::printf("Cannot read book file %s. The format is not supported by this version of Kestrelhaven.\n",
+                    name);
+        std::printf("Please provide a book with IO version: %s\n\n", BOOK_IO_VERSION);
+        return 0;
+    }
+    const int slots = book ? book_size : 0;
+    for (int i = 0; i < slots && ReadBookEntry(f, book[i]); ++i) {
+    }
+    std::fclose(f);
+    std::printf("Opening book %s loaded!\n", name);
+    return 1;
+}
+
+void FreeBook() {
+    std::free(book);
+    book = nullptr;
+    book_size = 0;
+    std::printf("Book memory freed.\n");
+}

@@ -1,0 +1,90 @@
+#include "book/fileio.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "board/board.h"
+#include "board/notation.h"
+#include "book/book.h"
+#include "book/pgn.h"
+#include "book/probe.h"
+
+namespace {
+
+// Milliseconds since an arbitrary start; only differences are used, and they survive the wrap.
+std::uint32_t TickMs() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+enum class GameEnd { DONE, WRITE_FAILED };
+
+// Enters one game's moves, each before it is played. A move that cannot be decoded or is not
+// legal here gives no record; the rest of its game is skipped, since every later position
+// would be wrong.
+GameEnd CompileGame(std::FILE* in, std::FILE* out, PgnReader& reader, int game, int max_ply) {
+    int entered = 0;
+    while (NextPgnToken(in, reader)) {
+        char token[sizeof reader.token];
+        std::memcpy(token, reader.token, sizeof token);
+        char text[8];
+        DecodeSan(reader.token, text);
+        const std::uint32_t id = ParseMove(text);
+        if (id == 0 || !IsLegalMove(id)) {
+            std::printf("Game %i: cannot play %s, rest of game skipped.\n", game, token);
+            return GameEnd::DONE;
+        }
+        if (!WriteBookEntry(out, BookEntry{hash, id, 0})) return GameEnd::WRITE_FAILED;
+        MakeMove(MoveFromId(id));
+        ply = 0;
+        ++entered;
+        EndPgnToken(reader);
+        if (AtGameEnd(in) || entered > max_ply) break;
+    }
+    return GameEnd::DONE;
+}
+
+}  // namespace
+
+int MakeBookFromPgn(const char* input_name, const char* output_name, int max_ply) {
+    NewGame(1);
+    std::FILE* in = std::fopen(input_name, "rb");
+    if (!in) return 0;
+    std::FILE* out = std::fopen(output_name, "wb");
+    if (!out) {
+        std::fclose(in);
+        return 0;
+    }
+    const std::uint32_t start = TickMs();
+    // Every move of a game goes into the 800-entry history, and the legality tests need one
+    // entry more above it.
+    max_ply = std::min(max_ply, HistRoom() - 1);
+
+    bool written = WriteBookHeader(out);
+    int games = 0;
+    PgnReader reader{};
+    while (written) {
+        NewGame(0);
+        if (!StartPgnGame(in, reader)) break;
+        written = CompileGame(in, out, reader, games + 1, max_ply) == GameEnd::DONE;
+        if (!written) break;
+        ++games;
+        std::printf("Games parsed: %i\n", games);
+    }
+    NewGame(0);
+    std::fclose(in);
+    // Buffered writes fail late: a full disk may show only when the file is flushed and closed.
+    written = written && !std::ferror(out);
+    written = std::fclose(out) == 0 && written;
+    if (!written) {
+        std::printf("Cannot write book file %s.\n", output_name);
+        return 0;
+    }
+    const std::uint32_t elapsed = TickMs() - start;
+    std::printf("Successfully parsed %i games in %.4g seconds.\n", games, elapsed / 1000.0);
+    std::printf("Book IO Version: %s\n\n", BOOK_IO_VERSION);
+    return 1;
+}

@@ -1,0 +1,10 @@
+// Choosing a book move for the current position.
+#pragma once
+#include <cstdint>
+
+// A stored move for the current position, drawn with the weight of how often it was stored,
+// or 0 when the book has none. Prints the draw when there are candidates. The move is not
+// checked: callers test it with IsLegalMove.
+std::uint32_t ProbeBook();
+// 1 when the packed move is legal here. The position is the same afterwards.
+int IsLegalMove(std::uint32_t id);
