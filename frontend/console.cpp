@@ -266,6 +266,7 @@ void Dispatch() {
 
 void ConsoleLoop() {
     computer_side = NONE;
+    leave = false;
     while (!leave) {
         turn_side = side;
         if (turn_side == computer_side) {

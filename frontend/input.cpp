@@ -10,10 +10,18 @@ namespace {
 
 char pending[INPUT_SIZE];  // a word handed back by ReadInt
 bool has_pending = false;
+std::FILE* input_stream = nullptr;
+
+std::FILE* In() { return input_stream ? input_stream : stdin; }
 
 bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 }  // namespace
+
+void SetInputStream(std::FILE* stream) {
+    input_stream = stream;
+    has_pending = false;
+}
 
 bool ReadWord(char* out) {
     if (has_pending) {
@@ -22,13 +30,13 @@ bool ReadWord(char* out) {
         return true;
     }
     int c;
-    do c = std::getchar();
+    do c = std::getc(In());
     while (c != EOF && IsBlank(c));
     if (c == EOF) return false;
     std::size_t n = 0;
-    for (; c != EOF && !IsBlank(c); c = std::getchar())
+    for (; c != EOF && !IsBlank(c); c = std::getc(In()))
         if (n + 1 < INPUT_SIZE) out[n++] = char(c);
-    if (c != EOF) std::ungetc(c, stdin);
+    if (c != EOF) std::ungetc(c, In());
     std::memset(out + n, 0, INPUT_SIZE - n);
     return true;
 }
@@ -55,5 +63,5 @@ bool ReadInt(int& value) {
 
 bool ReadLine(char* out) {
     std::memset(out, 0, INPUT_SIZE);
-    return std::fgets(out, int(INPUT_SIZE), stdin) != nullptr;
+    return std::fgets(out, int(INPUT_SIZE), In()) != nullptr;
 }

@@ -1,8 +1,13 @@
 // Words and lines from standard input, with the buffer capacities of the console.
 #pragma once
 #include <cstddef>
+#include <cstdio>
 
 inline constexpr std::size_t INPUT_SIZE = 256;  // 255 characters and the terminator
+
+// Where the console and the protocol driver read from: standard input unless a harness that
+// drives the engine in-process sets another stream. Setting it also drops a pending word.
+void SetInputStream(std::FILE* stream);
 
 // The next white-space-delimited word; a longer word keeps its first 255 characters and loses
 // the rest. False at the end of the input.

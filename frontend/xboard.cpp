@@ -33,7 +33,7 @@ void Flush() { std::fflush(stdout); }
 
 [[noreturn]] void Quit() {
     Flush();
-    std::exit(0);
+    QuitEngine(0);
 }
 
 // A game that has ended is replaced at once, and the engine waits in force mode.
@@ -204,6 +204,13 @@ void ReadCommand(Driver& d) {
 }
 
 }  // namespace
+
+void (*quit_hook)(int status) = nullptr;
+
+void QuitEngine(int status) {
+    if (quit_hook) quit_hook(status);
+    std::exit(status);
+}
 
 void XboardLoop() {
     Driver d;

@@ -2,3 +2,8 @@
 #pragma once
 
 [[noreturn]] void XboardLoop();
+
+// Ends the run with the status; the exit hooks run. A harness that drives the engine in-process
+// may install its own way out, which must not return.
+extern void (*quit_hook)(int status);
+[[noreturn]] void QuitEngine(int status);

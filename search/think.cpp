@@ -12,6 +12,7 @@
 int max_time = CONSOLE_MAX_TIME;
 int max_depth = MAX_PLY;
 bool use_book = true;
+int think_depth_cap = MAX_PLY;
 
 namespace {
 
@@ -101,7 +102,8 @@ void Think(int output) {
     if (output == THINK_CONSOLE) std::printf("ply  time    nodes   qnodes    total    score  pv\n");
 
     // The per-ply tables bound the iterations, whatever depth was asked for.
-    const int last = max_depth < MAX_PLY ? max_depth : MAX_PLY;
+    const int cap = think_depth_cap < MAX_PLY ? think_depth_cap : MAX_PLY;
+    const int last = max_depth < cap ? max_depth : cap;
     for (int i = 1; i <= last; ++i) {
         follow_pv = 1;
         clock_armed = i > 1;

@@ -12,6 +12,9 @@ inline constexpr int MAX_PLY_ITERATIONS = 32;
 extern int max_time;   // budget per move in ms
 extern int max_depth;  // the last iteration that may start
 extern bool use_book;  // off only for fixed searches that must not depend on the book
+// The deepest iteration any search may run; only harnesses that must keep every search short
+// lower it.
+extern int think_depth_cap;
 
 // The move is pv[0][0] afterwards (0 when there is none); the position is unchanged.
 void Think(int output);
