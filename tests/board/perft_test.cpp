@@ -1,0 +1,84 @@
+// Leaf counts of well-known positions: the end-to-end check of generation, make and take-back.
+// Counts up to a few million leaves run with every test run; the deep ones carry the slow label.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/perft.h"
+#include "board_test_util.h"
+#include "frontend/fen.h"
+
+namespace {
+
+using namespace board_test;
+
+constexpr std::uint64_t SHALLOW_LIMIT = 5000000;
+constexpr std::size_t POSITIONS_IN_FILE = 20;
+
+struct Expected {
+    int depth;
+    std::uint64_t leaves;
+};
+
+struct EpdLine {
+    int line_number;
+    std::string fen;
+    std::vector<Expected> counts;
+};
+
+std::vector<EpdLine> ReadEpd() {
+    std::vector<EpdLine> lines;
+    std::ifstream in(std::string(KH_TEST_DATA) + "/perft.epd");
+    std::string text;
+    int number = 0;
+    while (std::getline(in, text)) {
+        ++number;
+        if (text.empty() || text[0] == '#') continue;
+        EpdLine line{number, text.substr(0, text.find(';')), {}};
+        for (std::size_t at = text.find(';'); at != std::string::npos; at = text.find(';', at + 1)) {
+            std::istringstream field(text.substr(at + 1));
+            char d = 0;
+            Expected e{};
+            if (field >> d >> e.depth >> e.leaves && d == 'D') line.counts.push_back(e);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Runs every count of the file on the chosen side of the limit; returns how many ran.
+int RunCounts(bool deep) {
+    const std::vector<EpdLine> lines = ReadEpd();
+    EXPECT_EQ(lines.size(), POSITIONS_IN_FILE) << "perft.epd lost or gained positions";
+    int ran = 0;
+    for (const EpdLine& line : lines) {
+        SCOPED_TRACE("perft.epd line " + std::to_string(line.line_number) + ": " + line.fen);
+        EXPECT_FALSE(line.counts.empty());
+        for (const Expected& e : line.counts) {
+            if ((e.leaves > SHALLOW_LIMIT) != deep) continue;
+            SCOPED_TRACE("depth " + std::to_string(e.depth));
+            LoadFenText(line.fen.c_str());
+            const Snapshot before = Take();
+            EXPECT_EQ(Perft(e.depth), e.leaves);
+            EXPECT_TRUE(SameAs(before)) << "the tree walk did not leave the position as it found it";
+            ++ran;
+        }
+    }
+    return ran;
+}
+
+class PerftTest : public BoardFixture {};
+class PerftSlow : public BoardFixture {};
+
+TEST_F(PerftTest, ShallowCountsOfTheEpdFile) { EXPECT_GT(RunCounts(false), 0); }
+
+TEST_F(PerftSlow, DeepCountsOfTheEpdFile) { EXPECT_GT(RunCounts(true), 0); }
+
+TEST_F(PerftTest, DepthZeroIsOneLeaf) { EXPECT_EQ(Perft(0), 1u); }
+
+}  // namespace
