@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/movegen.h"
 #include "board/offsets.h"
 
 namespace {
@@ -82,8 +83,23 @@ int FindCapturingPawn(const char* prefix, int dest) {
     return -1;
 }
 
-// The lowest-numbered piece that fits the prefix and reaches the destination. Legality is
-// not tested: of two candidates of which one is pinned, the lower one is taken.
+// Whether moving the piece on `from` to `to` is a legal move here; the position is unchanged.
+bool LegalFromTo(int from, int to) {
+    GenMoves();
+    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
+        const Move m = move_stack[i].move;
+        if (m.from != from || m.to != to) continue;
+        if (!MakeMove(m)) return false;
+        TakeBack();
+        return true;
+    }
+    return false;
+}
+
+// The lowest-numbered piece that fits the prefix, reaches the destination and may legally go
+// there. SAN leaves out the disambiguation when the other candidate is pinned, so taking the
+// lowest candidate blindly would turn a correct move into an illegal one; when no candidate is
+// legal the lowest is returned, and the caller's legality test refuses it.
 int FindPiece(const char* prefix, int dest) {
     const int piece = PieceOfLetter(prefix[0]);
     const char f = prefix[1], r2 = prefix[2];
@@ -91,12 +107,15 @@ int FindPiece(const char* prefix, int dest) {
     const bool has_rank = (r2 >= '0' && r2 <= '9') || (f >= '0' && f <= '9');
     const int file = f - 'a';
     const int rank = (r2 >= '0' && r2 <= '9') ? r2 - '1' : f - '1';
+    int first = -1;
     for (int sq = 0; sq < 64; ++sq) {
         if (board[sq].piece != piece || board[sq].color != side) continue;
         if ((has_file && File(sq) != file) || (has_rank && Rank(sq) != rank)) continue;
-        if (PieceAttacks(sq, dest)) return sq;
+        if (!PieceAttacks(sq, dest)) continue;
+        if (first < 0) first = sq;
+        if (LegalFromTo(sq, dest)) return sq;
     }
-    return -1;
+    return first;
 }
 
 }  // namespace

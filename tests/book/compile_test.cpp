@@ -65,6 +65,9 @@ const ReaderCase reader_cases[] = {
      "[E]\n1. e4 d5 2. exd5 c6 3. dxc6 Nf6 4. cxb7 Nbd7 5. bxa8=Q e5 6. Nf3 Bd6 7. Bc4 O-O 8. O-O *\n", 20,
      "e2e4 d7d5 e4d5 c7c6 d5c6 g8f6 c6b7 b8d7 b7a8q e7e5 g1f3 f8d6 f1c4 e8g8 e1g1", 1},
     {"no game at all", "1. e4 e5 *\n", 20, "", 0},
+    // Correct SAN: the knight on c6 is pinned, so Ne7 needs no file; the g8 knight is meant.
+    {"pinned lower candidate", "[E]\n1. e4 e6 2. d4 d5 3. Nc3 Nc6 4. Bb5 Ne7 5. Nf3 *\n", 20,
+     "e2e4 e7e6 d2d4 d7d5 b1c3 b8c6 f1b5 g8e7 g1f3", 1},
 };
 
 TEST_F(Compiler, ReaderRulesDecideTheRecords) {
@@ -92,10 +95,9 @@ TEST_F(Compiler, UnplayableMoveSkipsTheRestOfItsGame) {
          "ERROR!!! PGN file is ill-formed!\nGame 1: cannot play Nf4, rest of game skipped.\n"},
         {"decoded but illegal", "[E]\n1. d4 *\n[E]\n1. f3 e5 2. Kf2 Qh4+ 3. Kg3 Qg5 *\n", "d2d4 | f2f3 e7e5 e1f2 d8h4",
          "Game 2: cannot play Kg3, rest of game skipped.\n"},
-        // Correct SAN: the knight on c6 is pinned, so Ne7 needs no file. The decoder names the
-        // lower knight all the same, and the compiler must refuse it.
-        {"pinned first candidate", "[E]\n1. e4 e6 2. d4 d5 3. Nc3 Nc6 4. Bb5 Ne7 5. Nf3 *\n",
-         "e2e4 e7e6 d2d4 d7d5 b1c3 b8c6 f1b5", "Game 1: cannot play Ne7, rest of game skipped.\n"},
+        // The only knight that reaches e4 is pinned by Bb4: the move is illegal and refused.
+        {"pinned only candidate", "[E]\n1. d4 e6 2. Nc3 Bb4 3. Ne4 *\n", "d2d4 e7e6 b1c3 f8b4",
+         "Game 1: cannot play Ne4, rest of game skipped.\n"},
         {"numeric annotation", "[E]\n1. e4 $1 e5 *\n", "e2e4", "Game 1: cannot play $1, rest of game skipped.\n"},
         {"variation", "[E]\n1. e4 (1. d4 d5) e5 *\n", "e2e4", "Game 1: cannot play d4, rest of game skipped.\n"},
     };

@@ -84,11 +84,10 @@ TEST_F(RealData, EveryCollectionCompilesToReplayableRecords) {
                 }
             }
             if (source.filename() == "wcc-1886-1985.pgn") {
-                // Clean real games: every game with moves is entered. The few cut short play a
-                // correct SAN move whose lower-square candidate is pinned (10.Ne2 with Nc3
-                // pinned by Bb4), which the decoder names by rule and the compiler refuses.
+                // Clean real games: every game with moves is entered whole, those whose SAN
+                // leaves a pinned candidate unnamed (10.Ne2 with Nc3 pinned by Bb4) included.
                 EXPECT_EQ(replay.games, 684);
-                EXPECT_EQ(Count(got.printed, "cannot play"), max_ply == 20 ? 5 : 12);
+                EXPECT_EQ(Count(got.printed, "cannot play"), 0);
                 EXPECT_EQ(Count(got.printed, "ERROR"), 0);
             }
         }

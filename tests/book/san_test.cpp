@@ -100,9 +100,11 @@ const SanCase san_cases[] = {
     {nullptr, "wKa1 bKh8 wQh4 wQe4", 'w', "Qh4e1", "h4e1", ""},
     {nullptr, "wKa1 bKh8 wQh4 wQe4", 'w', "Qe1", "e4e1", ""},
     {nullptr, "wKa1 bKh8 wQh4 wQe4 bNe1", 'w', "Qh4xe1#", "h4e1", ""},
-    // No legality: of two rooks the pinned one on the lower square is named.
-    {nullptr, "wKe1 wNd1 wNg2 bRa1 bKh8", 'w', "Ne3", "d1e3", ""},
-    {nullptr, "wKe1 wRd2 wRd6 bBb4 bKh8", 'w', "Rd4", "d2d4", ""},
+    // Correct SAN names no square when the other candidate is pinned: the legal one is meant.
+    {nullptr, "wKe1 wNd1 wNg2 bRa1 bKh8", 'w', "Ne3", "g2e3", ""},
+    {nullptr, "wKe1 wRd2 wRd6 bBb4 bKh8", 'w', "Rd4", "d6d4", ""},
+    // With no legal candidate the lowest is named, and the move is then refused.
+    {nullptr, "wKe1 wNd1 bRa1 bKh8", 'w', "Ne3", "d1e3", ""},
 };
 
 TEST_F(San, TokensDecodeForTheSideToMove) {
