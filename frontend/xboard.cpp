@@ -152,8 +152,18 @@ int Dispatch(Driver& d) {
     if (is("force")) { d.computer_side = NONE; return LOOP; }
     if (is("white")) { SetSide(d, WHITE); return LOOP; }
     if (is("black")) { SetSide(d, BLACK); return LOOP; }
-    if (is("st")) { SetMoveTime(ReadNumbers(d.line, n, 1) == 1, n[0]); return NEXT_LINE; }
-    if (is("sd")) { SetFixedDepth(ReadNumbers(d.line, n, 1) == 1, n[0]); return NEXT_LINE; }
+    // The number must be read before it is passed on: the order in which arguments are
+    // evaluated is unspecified, and n[0] would otherwise be taken before it is filled.
+    if (is("st")) {
+        const bool have = ReadNumbers(d.line, n, 1) == 1;
+        SetMoveTime(have, n[0]);
+        return NEXT_LINE;
+    }
+    if (is("sd")) {
+        const bool have = ReadNumbers(d.line, n, 1) == 1;
+        SetFixedDepth(have, n[0]);
+        return NEXT_LINE;
+    }
     if (is("time")) {
         if (ReadNumbers(d.line, n, 1) == 1) d.clock_cs = ClampInt(n[0]);
         SetClockTime(d.clock_cs, d.increment_seconds);
