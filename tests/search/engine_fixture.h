@@ -1,0 +1,111 @@
+// A fresh engine for evaluation and search tests: tables built, one table allocated for the whole
+// run, a new game, no book and limits that never cut a fixed-depth search short.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "board/offsets.h"
+#include "board/zobrist.h"
+#include "frontend/fen.h"
+#include "search/search.h"
+#include "search/think.h"
+#include "search/tt.h"
+
+namespace kh_test {
+
+inline constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitMoveTables();
+        InitZobrist();
+        if (!tt_table) {
+            tt_memory_mb = 4;
+            ::testing::internal::CaptureStdout();
+            AllocTT();
+            ::testing::internal::GetCapturedStdout();
+        }
+        saved_time_ = max_time;
+        saved_depth_ = max_depth;
+        saved_book_ = use_book;
+        saved_cap_ = think_depth_cap;
+        use_book = false;
+        max_time = 1000000000;
+        think_depth_cap = MAX_PLY;
+        NewGame(1);
+    }
+
+    void TearDown() override {
+        max_time = saved_time_;
+        max_depth = saved_depth_;
+        use_book = saved_book_;
+        think_depth_cap = saved_cap_;
+        clock_armed = false;
+        NewGame(1);
+    }
+
+    // The state Think establishes before its first iteration, for calling Search directly.
+    static void FreshSearch() {
+        for (auto& row : pv) row.fill(0);
+        pv_length.fill(0);
+        for (auto& row : history) row.fill(0);
+        ply = 0;
+        nodes = qnodes = max_ply_reached = stop_search = 0;
+        follow_pv = 0;
+        clock_armed = false;
+        start_time = 0;
+        stop_time = 0xFFFFFFFFu;
+    }
+
+    // Plays coordinate moves from the current position, as the console does.
+    static void Play(const std::vector<const char*>& moves) {
+        for (const char* text : moves) {
+            ply = 0;
+            const std::uint32_t id = ParseMove(text);
+            ASSERT_NE(id, 0u) << text;
+            ASSERT_EQ(MakeMove(MoveFromId(id)), 1) << text;
+        }
+        ply = 0;
+    }
+
+    static std::string Text(std::uint32_t id) { return id ? MoveToText(id) : "-"; }
+
+private:
+    int saved_time_ = 0, saved_depth_ = 0, saved_cap_ = 0;
+    bool saved_book_ = true;
+};
+
+// One printed iteration of a console-format search.
+struct IterationLine {
+    int depth = 0, nodes = 0, qnodes = 0, total = 0, score = 0;
+    std::string pv;
+};
+
+// The iteration lines of Think(1) output: depth, time, nodes, qnodes, total, score, moves.
+inline std::vector<IterationLine> ParseIterations(const std::string& out) {
+    std::vector<IterationLine> lines;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        IterationLine it;
+        double seconds;
+        int used = 0;
+        if (std::sscanf(line.c_str(), "%d %lf %d %d %d %d%n", &it.depth, &seconds, &it.nodes, &it.qnodes, &it.total,
+                        &it.score, &used) != 6)
+            continue;
+        const std::size_t first = line.find_first_not_of(' ', std::size_t(used));
+        it.pv = first == std::string::npos ? "" : line.substr(first);
+        lines.push_back(it);
+    }
+    return lines;
+}
+
+}  // namespace kh_test
