@@ -1,0 +1,69 @@
+// Book file bytes: sizing, loading, probing and the legality test of whatever moves they hold,
+// in a handful of positions, and the think driver playing the book's choice.
+#include "frontend/fen.h"
+#include "fuzz/harness.h"
+#include "book/probe.h"
+
+namespace {
+
+const char* const positions[] = {
+    nullptr,  // the initial position
+    "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+    "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+    "r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPpP/R3K2R w KQkq - 0 1",
+    "4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1",  // rights without rooks
+    "8/8/8/8/8/8/8/8 b - - 0 1",
+};
+
+void SetPosition(const char* fen) {
+    if (fen)
+        LoadFenText(fen);
+    else
+        NewGame(0);
+    ply = 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::StartUp();
+    fuzz::Reset();
+    const std::string name = fuzz::ScratchFile("fuzz.khv");
+    if (!fuzz::WriteFile(name, data, size)) return 0;
+    const int entries = BookFileEntries(name.c_str());
+    // Too short to hold a record: start-up refuses such a book with exit code 1 by design.
+    if (entries < 0) return 0;
+    AllocBook(name.c_str());
+    if (book_size != entries) fuzz::Fail("book size differs from BookFileEntries");
+    LoadBook(name.c_str());
+    for (const char* fen : positions) {
+        // The think driver only where the book can answer: the search itself is not under test.
+        const bool think = fen == nullptr || fen == positions[1];
+        SetPosition(fen);
+        fuzz::CheckPosition();
+        (void)ProbeBook();
+        fuzz::CheckPosition();
+        for (int i = 0; i < book_size && i < 64; ++i) {
+            const int legal = IsLegalMove(book[i].move);
+            fuzz::CheckPosition();
+            if (legal) {
+                if (!MakeMove(MoveFromId(book[i].move))) fuzz::Fail("IsLegalMove accepted what MakeMove refuses");
+                ply = 0;
+                fuzz::CheckPosition();
+                TakeBack();
+                ply = 0;
+                fuzz::CheckPosition();
+            }
+        }
+        if (!think) continue;
+        Think(THINK_XBOARD);
+        fuzz::CheckPosition();
+        if (pv[0][0] != 0) {
+            if (!MakeMove(MoveFromId(pv[0][0]))) fuzz::Fail("think chose a move MakeMove refuses");
+            ply = 0;
+            fuzz::CheckPosition();
+        }
+    }
+    AllocBook("no-such-book.khv");
+    return 0;
+}
