@@ -219,36 +219,43 @@ void DecodeSan(char* token, char out[8]) {
     if (n == 2) return DecodePawnPush(t, out);
     if (DecodeCastling(t, out)) return;
 
+    // The destination is only checked once the kind of move is known, so that a word with an
+    // unknown piece letter is reported as such whatever stands after it.
     int dest = -1;
+    bool have_dest = false, dest_ok = true;
     char prefix[16] = {};
     if (const char* x = std::strchr(t, 'x')) {
-        if (!IsSquareText(x + 1)) return Fail(ILL_FORMED, out);
-        dest = TextToSquare(x + 1);
+        have_dest = true;
+        dest_ok = IsSquareText(x + 1);
+        dest = dest_ok ? TextToSquare(x + 1) : -1;
         std::memcpy(prefix, t, static_cast<std::size_t>(x - t));
     }
     int origin = -1;
     if (const char* eq = std::strchr(t, '=')) {
         const char letter = eq[1];
         out[4] = letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter + 32) : letter;
-        if (dest < 0) {
+        if (!have_dest) {
             // A promotion by advance: the pawn stands right behind the destination.
             if (eq - t < 2 || !IsSquareText(eq - 2)) return Fail(ILL_FORMED, out);
+            have_dest = true;
             dest = TextToSquare(eq - 2);
             origin = side == WHITE ? dest - 8 : dest + 8;
             if (eq - t != 2 || !IsOnBoard(origin)) return Fail(ILL_FORMED, out);
         }
     }
-    if (dest < 0) {
-        if (n < 2 || !IsSquareText(t + n - 2)) return Fail(ILL_FORMED, out);
-        dest = TextToSquare(t + n - 2);
-        std::memcpy(prefix, t, n - 2);
+    if (!have_dest) {
+        dest_ok = n >= 2 && IsSquareText(t + n - 2);
+        dest = dest_ok ? TextToSquare(t + n - 2) : -1;
+        if (n >= 2) std::memcpy(prefix, t, n - 2);
     }
 
     if (origin < 0 && prefix[0] >= 'a' && prefix[0] <= 'z') {
+        if (!dest_ok) return Fail(ILL_FORMED, out);
         origin = FindCapturingPawn(prefix, dest);
         if (origin < 0) return Fail(ILL_FORMED, out);
     } else if (origin < 0) {
         if (PieceOfLetter(prefix[0]) == EMPTY) return Fail(NO_PIECE, out);
+        if (!dest_ok) return Fail(ILL_FORMED, out);
         origin = FindPiece(prefix, dest);
         if (origin < 0) return Fail(ILL_FORMED, out);
     }

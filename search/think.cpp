@@ -68,7 +68,8 @@ void PrintRatios(const char* title, const char* average, const std::array<int, M
     float sum = 0;
     int ratios = 0;
     for (int k = 1; k < last && counts[k + 1] != 0; ++k) {
-        const double ratio = counts[k] ? double(counts[k + 1]) / double(counts[k]) : 0.0;
+        // An iteration with no quiescence nodes (every leaf a table hit) gives an infinite ratio.
+        const double ratio = double(counts[k + 1]) / double(counts[k]);
         std::printf(" %.2f", ratio);
         sum += float(ratio);
         ++ratios;

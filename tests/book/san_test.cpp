@@ -65,8 +65,10 @@ const SanCase san_cases[] = {
     {"e2e4 a7a6 e4e5 d7d5", nullptr, 0, "exd6", "e5d6", ""},  // en passant: the square is empty
     {"e2e4 d7d5", nullptr, 0, "cxd5", "", ILL},
     // Malformed squares and prefixes never reach the board.
-    {"", nullptr, 0, "", "", ILL},
-    {"", nullptr, 0, "e", "", ILL},
+    // No lower-case file letter and no piece letter in front: the piece is what is missing.
+    {"", nullptr, 0, "", "", NO_PIECE},
+    {"", nullptr, 0, "e", "", NO_PIECE},
+    {"", nullptr, 0, "Load", "", NO_PIECE},
     {"", nullptr, 0, "$1", "", ILL},
     {"", nullptr, 0, "i4", "", ILL},
     {"", nullptr, 0, "e9", "", ILL},
@@ -76,8 +78,8 @@ const SanCase san_cases[] = {
     {"", nullptr, 0, "zxd5", "", ILL},
     {"", nullptr, 0, "xd5", "", NO_PIECE},
     {"", nullptr, 0, "(1", "", ILL},
-    {"", nullptr, 0, "1-0", "", ILL},
-    {"", nullptr, 0, "*", "", ILL},
+    {"", nullptr, 0, "1-0", "", NO_PIECE},
+    {"", nullptr, 0, "*", "", NO_PIECE},
     // Promotions.
     {nullptr, "wKa1 bKh8 wPe7 bRd8", 'w', "exd8=N", "e7d8n", ""},
     {nullptr, "wKa1 bKh8 wPe7 bRd8", 'w', "exd8=Q+", "e7d8q", ""},
