@@ -81,5 +81,8 @@ void DropPiece(char* text) {
         return;
     }
     SetSquare(file + 8 * rank, piece, color);
+    // The recorded moves were played on the board before the edit; taking one back would put
+    // back its old key over the edited board, so the history starts again here.
+    MarkSetup();
     hash = ComputeHash();
 }
