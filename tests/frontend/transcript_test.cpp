@@ -61,7 +61,8 @@ const std::vector<Mask>& Masks() {
     static const std::vector<Mask> masks = {
         // Console thinking line: "%2d  %5.2g%9d%9d  %9d %5d  " and the moves.
         {std::regex(R"(^([ 0-9][0-9]  ).{5}(( *[0-9]+){2}  +[0-9]+ +-?[0-9]+  .*)$)"), "$1<sec>$2"},
-        {std::regex(R"(^Book .*$)"), "Book <sec>"},
+        // The book line follows whatever prompts stood on the same output line.
+        {std::regex(R"((^|> )Book .*$)"), "$1Book <sec>"},
         {std::regex(R"(^Execution time: .* seconds, .* nodes per second$)"),
          "Execution time: <sec> seconds, <rate> nodes per second"},
         // Protocol thinking line: depth, score, centiseconds, nodes, moves.
