@@ -401,12 +401,13 @@ TEST_F(MakeMoveTest, FullHistoryRefusesFurtherMoves) {
             LoadFenText(c.fen);
         else
             NewGame(1);
+        const Move* moves = c.fen ? white_shuffle : shuffle;
         const Snapshot start = Take();
         const int first = hply;
         std::vector<std::uint64_t> keys;
         int made = 0;
         while (HistRoom() > 0) {
-            const Move m = (c.fen ? white_shuffle : shuffle)[made % 4];
+            const Move m = moves[made % 4];
             keys.push_back(hash);
             ASSERT_EQ(MakeMove(m), 1) << "move " << made;
             ++made;
@@ -415,7 +416,7 @@ TEST_F(MakeMoveTest, FullHistoryRefusesFurtherMoves) {
         EXPECT_EQ(hply, first + HIST_SIZE);
         const Snapshot full = Take();
         const HistRecord last = HistAt(hply - 1);
-        EXPECT_EQ(MakeMove((c.fen ? white_shuffle : shuffle)[made % 4]), 0);
+        EXPECT_EQ(MakeMove(moves[made % 4]), 0);
         EXPECT_EQ(MakeMove(M("e2", "e4", DOUBLE)), 0);
         EXPECT_TRUE(SameAs(full));
         EXPECT_EQ(MoveId(HistAt(hply - 1).move), MoveId(last.move));
