@@ -90,11 +90,13 @@ inline void CheckPosition() {
     if (hash != ComputeHash()) Fail("hash != ComputeHash()");
 }
 
-// The limits every search of a harness runs under: a couple of plies, never the clock.
+// The limits every search of a harness runs under: a couple of plies and a short clock. The
+// capture search is not bounded by the clock, and in positions crowded with queens even two
+// plies of it run for seconds; the clock keeps the second iteration from multiplying that.
 inline void ShortSearches() {
     think_depth_cap = 2;
     max_depth = 2;
-    max_time = 1000000;
+    max_time = 250;
     fixed_depth = 0;
     use_book = true;
 }
