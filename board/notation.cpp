@@ -55,3 +55,9 @@ int IsCoordinateMove(const char* text) {
     }
     return letters >= 2 && digits == 2;
 }
+
+int PieceFromLetter(char upper) {
+    for (int piece = PAWN; piece <= KING; ++piece)
+        if (piece_char[piece] == upper) return piece;
+    return EMPTY;
+}

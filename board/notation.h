@@ -10,6 +10,8 @@ std::uint32_t ParseMove(const char* text);
 const char* MoveToText(Move m);
 inline const char* MoveToText(std::uint32_t id) { return MoveToText(MoveFromId(id)); }
 int IsCoordinateMove(const char* text);
+// The piece an upper-case letter of piece_char names (P, N, B, R, Q, K), EMPTY for any other.
+int PieceFromLetter(char upper);
 // The first entry of the ply-0 list with these squares, and for a promotion the entry the
 // letter picks ('n', 'b', 'r'; anything else the queen). -1 when no entry matches.
 int FindListedMove(int from, int to, char promotion_letter);

@@ -5,23 +5,12 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/notation.h"
 #include "board/zobrist.h"
 
 namespace {
 
 constexpr int FEN_READ_BYTES = 256;
-
-int PieceFromLetter(char upper) {
-    switch (upper) {
-        case 'B': return BISHOP;
-        case 'K': return KING;
-        case 'N': return KNIGHT;
-        case 'P': return PAWN;
-        case 'Q': return QUEEN;
-        case 'R': return ROOK;
-        default: return EMPTY;
-    }
-}
 
 // Returns where the placement ended (at its blank, or at the end of the text). Squares beyond
 // the board, from too many files or ranks, are skipped rather than written.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/notation.h"
 #include "board/zobrist.h"
 
 namespace {
@@ -36,18 +37,6 @@ constexpr std::array<int, 64> bench_piece = {
 
 constexpr int BenchSquareMap(int sq) { return sq ^ 56; }
 
-int DropPieceType(char upper) {
-    switch (upper) {
-        case 'K': return KING;
-        case 'Q': return QUEEN;
-        case 'R': return ROOK;
-        case 'N': return KNIGHT;
-        case 'B': return BISHOP;
-        case 'P': return PAWN;
-        default: return EMPTY;
-    }
-}
-
 }  // namespace
 
 void LoadBenchmark() {
@@ -72,7 +61,7 @@ void DropPiece(char* text) {
         color = BLACK;
         text[0] = char(text[0] - 32);
     }
-    const int piece = DropPieceType(text[0]);
+    const int piece = PieceFromLetter(text[0]);
     const std::size_t length = std::strlen(text);
     const int file = length >= 4 ? text[2] - 'a' : -1;
     const int rank = length >= 4 ? text[3] - '1' : -1;
