@@ -96,7 +96,7 @@ TEST_F(MoveGen, PromotionsComeAsBlocksOfFour) {
         GenMoves();
         for (int i = 0; i < first_move[1]; ++i) {
             const Move m = move_stack[i].move;
-            if (m.bits & MOVE_PROMOTION) EXPECT_EQ(MoveToText(m)[4], "..nbrq"[m.promote]);
+            if (m.bits & MOVE_PROMOTION) { EXPECT_EQ(MoveToText(m)[4], "..nbrq"[m.promote]); }
         }
     }
 }
@@ -274,7 +274,7 @@ TEST_F(MoveGen, EntriesCarryNoStalePromotionByte) {
         ASSERT_FALSE(list.empty());
         for (const GenMove& g : list) {
             SCOPED_TRACE(Describe(g));
-            if (!(g.move.bits & MOVE_PROMOTION)) EXPECT_EQ(g.move.promote, 0);
+            if (!(g.move.bits & MOVE_PROMOTION)) { EXPECT_EQ(g.move.promote, 0); }
         }
     }
 }

@@ -43,10 +43,10 @@ void CheckEntries(const std::vector<Move>& path) {
         const Move m = g.move;
         SCOPED_TRACE(Line(path) + "| entry " + MoveToText(m));
         ASSERT_TRUE(KnownBits(m.bits)) << "bits " << int(m.bits);
-        if (!(m.bits & MOVE_PROMOTION)) ASSERT_EQ(m.promote, 0) << "stale promote byte";
+        if (!(m.bits & MOVE_PROMOTION)) { ASSERT_EQ(m.promote, 0) << "stale promote byte"; }
         ASSERT_EQ(board[m.from].color, side);
         ASSERT_EQ(g.score, ExpectedScore(m));
-        if ((m.bits & MOVE_CAPTURE) && !(m.bits & MOVE_EN_PASSANT)) ASSERT_EQ(board[m.to].color, xside);
+        if ((m.bits & MOVE_CAPTURE) && !(m.bits & MOVE_EN_PASSANT)) { ASSERT_EQ(board[m.to].color, xside); }
         if (m.bits & MOVE_CAPTURE) captures_of_full.push_back(g);
     }
     // The capture generator lists the same captures, with en passant after the piece captures.
@@ -123,7 +123,7 @@ TEST_F(TreeInvariants, EveryMoveKeepsKeyMasksAndRestore) {
         long nodes = 0;
         Walk(3, path, nodes);
         if (HasFatalFailure()) return;
-        if (c.nodes_to_depth_3 >= 0) EXPECT_EQ(nodes, c.nodes_to_depth_3);
+        if (c.nodes_to_depth_3 >= 0) { EXPECT_EQ(nodes, c.nodes_to_depth_3); }
     }
 }
 

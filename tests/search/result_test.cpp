@@ -165,7 +165,7 @@ TEST_F(GameResult, SearchWithAFullHistoryStaysInside) {
         EXPECT_EQ(hply, h) << room;
         EXPECT_EQ(hash, key) << room;
         EXPECT_EQ(ply, 0) << room;
-        if (room > 0) EXPECT_NE(pv[0][0], 0u) << room;
+        if (room > 0) { EXPECT_NE(pv[0][0], 0u) << room; }
     }
 }
 
