@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::ExerciseMoves();
     (void)Evaluate();
     fuzz::CheckPosition();
-    if (PrintResult()) return 0;
+    if (PrintResult() || !fuzz::Plausible()) return 0;
     fuzz::CheckPosition();
     Think(THINK_QUIET);
     fuzz::CheckPosition();

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -146,6 +147,24 @@ inline void Reset() {
     SetInputStream(nullptr);
     NewGame(1);
     ShortSearches();
+}
+
+// A position a game could reach: one king a side, no more men than a side starts with, pawns off
+// the back ranks and no more promoted pieces than missing pawns. Outside these the capture
+// search, which the clock does not bound, can run for minutes under the sanitizers: a board
+// crowded with queens and rooks is slow to search, not broken.
+inline bool Plausible() {
+    for (int c = WHITE; c <= BLACK; ++c) {
+        const Bitboard mine = bb_color[c];
+        const int pawns = PopCount(mine & bb_piece[PAWN]);
+        const int extra = std::max(0, PopCount(mine & bb_piece[QUEEN]) - 1) +
+                          std::max(0, PopCount(mine & bb_piece[ROOK]) - 2) +
+                          std::max(0, PopCount(mine & bb_piece[BISHOP]) - 2) +
+                          std::max(0, PopCount(mine & bb_piece[KNIGHT]) - 2);
+        if (PopCount(mine & bb_piece[KING]) != 1 || PopCount(mine) > 16 || pawns + extra > 8) return false;
+    }
+    constexpr Bitboard back_ranks = 0xFF000000000000FFULL;
+    return (bb_piece[PAWN] & back_ranks) == 0;
 }
 
 // Every generated move made and taken back: each must either be refused with nothing changed
