@@ -2,7 +2,7 @@
 # Plays Kestrelhaven in a real GUI: Debian's xboard under a virtual X server (Xvfb), in match
 # mode, against Debian's fairymax and against itself. The saved PGN and xboard's debug log are
 # then checked: every game must end with a proper result for a reason that is not a time
-# forfeit, an illegal move or a crashed engine.
+# forfeit of Kestrelhaven, an illegal move, a false claim or a crashed engine.
 #
 # Usage: run_gui_match.sh ENGINE PLAY_DIR ARTIFACTS_DIR
 #   ENGINE         the kestrelhaven binary
@@ -25,6 +25,9 @@ ENGINE=$(readlink -f "$1")
 PLAY_DIR=$(readlink -f "$2")
 ART=$(mkdir -p "$3" && readlink -f "$3")
 
+# Everything printed also goes to summary.log next to the PGN files (ctest keeps quiet on a pass).
+exec > >(tee "$ART/summary.log") 2>&1
+
 TC_GAMES=${KH_GUI_TC_GAMES:-4}
 TC=${KH_GUI_TC:-0:20}
 INC=${KH_GUI_INC:-1}
@@ -35,6 +38,7 @@ SELF_TC=${KH_GUI_SELF_TC:-0:10}
 SELF_INC=${KH_GUI_SELF_INC:-0.5}
 MATCH_TIMEOUT=${KH_GUI_MATCH_TIMEOUT:-1200}   # seconds for one whole match
 SHOT_DELAY=${KH_GUI_SHOT_DELAY:-20}           # seconds into the tc match for the screenshot
+STALL=${KH_GUI_STALL:-90}                     # seconds without a line in a debug log: stuck
 
 export PATH="/usr/games:/usr/bin:/bin:$PATH"
 export LC_ALL=C
@@ -165,11 +169,42 @@ screenshot() {  # display file caption: the screen cut to the xboard window, wit
 }
 
 T0=$(date +%s)
-declare -A M_RC
-wait_match() {
-    wait "${M_PID[$1]}"
-    M_RC[$1]=$?
-    say "match $1 finished after $(( $(date +%s) - T0 )) s (xboard exit status ${M_RC[$1]})"
+declare -A M_RC M_ABORT
+# xboard shows its error messages in pop-ups and waits for a click that never comes, so a
+# failed start or a stuck engine would otherwise hold the match until its timeout.
+check_match() {  # name: 0 while the match is still running
+    local m=$1 out="$WORK/$1/xboard.out" log="$ART/xboard-$1.log" age
+    if ! kill -0 "${M_PID[$m]}" 2>/dev/null; then
+        wait "${M_PID[$m]}"
+        M_RC[$m]=$?
+        say "match $m finished after $(( $(date +%s) - T0 )) s (xboard exit status ${M_RC[$m]})"
+        return 1
+    fi
+    if grep -q 'Failed to start\|exited unexpectedly' "$out" 2>/dev/null; then
+        M_ABORT[$m]=$(grep -m1 'Failed to start\|exited unexpectedly' "$out")
+    elif [ -f "$log" ]; then
+        age=$(( $(date +%s) - $(stat -c %Y "$log") ))
+        [ "$age" -gt "$STALL" ] && M_ABORT[$m]="nothing happened for $age s; last lines of the log: $(tail -n 3 "$log" | tr '\n' '|')"
+    elif [ $(( $(date +%s) - T0 )) -gt "$STALL" ]; then
+        M_ABORT[$m]="xboard wrote no debug log"
+    fi
+    if [ -n "${M_ABORT[$m]:-}" ]; then
+        say "match $m stopped: ${M_ABORT[$m]}"
+        stop_tree "${M_PID[$m]}"
+        wait "${M_PID[$m]}" 2>/dev/null
+        M_RC[$m]=125
+        return 1
+    fi
+    return 0
+}
+wait_matches() {  # names...
+    local running=("$@") still m
+    while [ ${#running[@]} -gt 0 ]; do
+        sleep 2
+        still=()
+        for m in "${running[@]}"; do check_match "$m" && still+=("$m"); done
+        running=("${still[@]}")
+    done
 }
 SHOT="$ART/kestrelhaven-xboard.png"
 take_main_shot() {
@@ -191,12 +226,12 @@ if [ "${KH_GUI_SEQUENTIAL:-0}" = 1 ]; then
     for m in "${MATCHES[@]}"; do
         launch "$m"
         [ "$m" = tc ] && take_main_shot
-        wait_match "$m"
+        wait_matches "$m"
     done
 else
     for m in "${MATCHES[@]}"; do launch "$m"; done
     take_main_shot
-    for m in "${MATCHES[@]}"; do wait_match "$m"; done
+    wait_matches "${MATCHES[@]}"
 fi
 cleanup
 PIDS=()
@@ -243,11 +278,16 @@ for m in "${MATCHES[@]}"; do
     pgn="$ART/$m.pgn"
     log="$ART/xboard-$m.log"
     echo "--- match $m: ${M_DESC[$m]}"
+    [ -n "${M_ABORT[$m]:-}" ] && fail "match $m was stopped: ${M_ABORT[$m]}"
     [ "${M_RC[$m]}" -eq 124 ] && fail "match $m: xboard did not finish within $MATCH_TIMEOUT s"
+    [ "${M_RC[$m]}" -ne 0 ] && [ "${M_RC[$m]}" -ne 124 ] && [ "${M_RC[$m]}" -ne 125 ] \
+        && fail "match $m: xboard ended with status ${M_RC[$m]}"
     [ -f "$log" ] || fail "match $m: no xboard debug log"
     if [ -f "$log" ]; then
-        grep -q 'Failed to start' "$log" && fail "match $m: xboard failed to start an engine: $(grep -m1 'Failed to start' "$log")"
-        grep -q 'exited unexpectedly' "$log" && fail "match $m: an engine exited: $(grep -m1 'exited unexpectedly' "$log")"
+        for f in "$log" "$WORK/$m/xboard.out"; do
+            grep -q 'Failed to start' "$f" && fail "match $m: xboard failed to start an engine: $(grep -m1 'Failed to start' "$f")"
+            grep -q 'exited unexpectedly' "$f" && fail "match $m: an engine exited: $(grep -m1 'exited unexpectedly' "$f")"
+        done
         # our engine is always first; in the self match it is second as well
         ours='first '
         [ "$m" = self ] && ours='(first |second)'
@@ -267,7 +307,13 @@ for m in "${MATCHES[@]}"; do
         [ -n "$term" ] || fail "match $m game $n: no termination comment"
         shopt -s nocasematch
         case $term in
-            *"on time"* | *flag* | *forfeit* | *illegal* | *"false "* | *exited* | *crash* | *abort* | *disconnect* | *stall* | *"not respond"*)
+            *"on time"*)
+                # A flag that falls for fairymax (it can happen to it under -st on a busy machine)
+                # says nothing about Kestrelhaven; a flag of Kestrelhaven's own fails the test.
+                case $term in *white*) loser=$black ;; *) loser=$white ;; esac
+                if [[ $loser == Kestrelhaven* ]]; then fail "match $m game $n: Kestrelhaven lost on time {$term}"
+                else echo "[gui] note: match $m game $n: the opponent $loser lost on time {$term}"; fi ;;
+            *flag* | *forfeit* | *illegal* | *"false "* | *exited* | *crash* | *abort* | *disconnect* | *stall* | *"not respond"*)
                 fail "match $m game $n ended badly: {$term}" ;;
         esac
         shopt -u nocasematch
