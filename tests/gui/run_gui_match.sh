@@ -29,14 +29,17 @@ ART=$(mkdir -p "$3" && readlink -f "$3")
 exec > >(tee "$ART/summary.log") 2>&1
 
 TC_GAMES=${KH_GUI_TC_GAMES:-4}
-TC=${KH_GUI_TC:-0:20}
-INC=${KH_GUI_INC:-1}
+TC=${KH_GUI_TC:-0:15}
+INC=${KH_GUI_INC:-0.5}
 ST_GAMES=${KH_GUI_ST_GAMES:-4}
 ST=${KH_GUI_ST:-0:01}
 SELF_GAMES=${KH_GUI_SELF_GAMES:-2}
 SELF_TC=${KH_GUI_SELF_TC:-0:10}
 SELF_INC=${KH_GUI_SELF_INC:-0.5}
 MATCH_TIMEOUT=${KH_GUI_MATCH_TIMEOUT:-1200}   # seconds for one whole match
+# Two engines shuffling in a long endgame can go on for 500 plies; xboard calls such a game a
+# draw ("long game") after this many moves, which keeps a match within its time.
+MAX_MOVES=${KH_GUI_MAX_MOVES:-150}
 SHOT_DELAY=${KH_GUI_SHOT_DELAY:-20}           # seconds into the tc match for the screenshot
 STALL=${KH_GUI_STALL:-90}                     # seconds without a line in a debug log: stuck
 
@@ -138,7 +141,7 @@ run_match() {  # name games opponent-command opponent-dir time-args...
             -matchMode true -matchGames "$games" \
             -fcp ./kestrelhaven -fd "$WORK/play" \
             -scp "$scp" -sd "$sd" \
-            -xponder -autoCallFlag true -testClaims true \
+            -xponder -autoCallFlag true -testClaims true -adjudicateDrawMoves "$MAX_MOVES" \
             "$@" \
             -saveGameFile "$ART/$name.pgn" \
             -debug -nameOfDebugFile "$ART/xboard-$name.log" \
