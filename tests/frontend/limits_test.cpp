@@ -1,0 +1,111 @@
+// The search limits the protocol's st, sd, time and level lines set, read through the driver
+// itself: the lines go in, the driver ends at the end of its input, and the limits are read.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "../search/engine_fixture.h"
+#include "frontend/input.h"
+#include "frontend/limits.h"
+#include "frontend/xboard.h"
+#include "search/think.h"
+
+namespace {
+
+struct DriverEnded : std::runtime_error {
+    DriverEnded() : std::runtime_error("driver ended") {}
+};
+
+[[noreturn]] void ThrowOnQuit(int) { throw DriverEnded(); }
+
+class ProtocolLimits : public kh_test::EngineTest {
+protected:
+    void SetUp() override {
+        kh_test::EngineTest::SetUp();
+        saved_depth_ = max_depth;
+        saved_fixed_ = fixed_depth;
+        fixed_depth = 0;
+        quit_hook = ThrowOnQuit;
+    }
+    void TearDown() override {
+        quit_hook = nullptr;
+        fixed_depth = saved_fixed_;
+        max_depth = saved_depth_;
+        kh_test::EngineTest::TearDown();
+    }
+
+    // Feeds the lines to a fresh driver, which quits at the end of them.
+    static void Drive(std::string lines) {
+        std::FILE* in = fmemopen(lines.data(), lines.size(), "r");
+        ASSERT_NE(in, nullptr);
+        SetInputStream(in);
+        ::testing::internal::CaptureStdout();
+        EXPECT_THROW(XboardLoop(), DriverEnded);
+        ::testing::internal::GetCapturedStdout();
+        SetInputStream(nullptr);
+        std::fclose(in);
+    }
+
+private:
+    int saved_depth_ = 0;
+    int saved_fixed_ = 0;
+};
+
+TEST_F(ProtocolLimits, LinesSetTimeAndDepth) {
+    struct Case {
+        const char* lines;
+        int max_time;
+        int max_depth;
+        int fixed_depth;
+    };
+    // Each case starts from max_time 1234 and max_depth 7.
+    const Case cases[] = {
+        {"st 10\n", 10000, 10000, 0},
+        {"sd 4\n", 1000000, 4, 1},
+        {"sd 4\ntime 6000\n", 3000, 4, 1},
+        {"level 40 5 2\ntime 6000\n", 5000, 32, 0},  // increment 2 s plus a twentieth of 60 s
+        {"time 100\n", 50, 32, 0},
+        {"time 105\n", 50, 32, 0},  // whole multiples of 10 ms
+        // An increment larger than the clock left: never more than half of what remains.
+        {"level 0 0 10\ntime 500\n", 2500, 32, 0},
+        {"level 0 0 10\ntime 0\n", 0, 32, 0},
+        // A base written with a colon stops the conversion: the increment stays 0.
+        {"level 0 0:30 5\ntime 3000\n", 1500, 32, 0},
+        // Without a number the budget stays as it was; only the depth changes.
+        {"st\n", 1234, 10000, 0},
+        {"st x\n", 1234, 10000, 0},
+        {"sd\n", 1000000, 7, 1},
+        {"time\n", 0, 32, 0},
+        // Out of range: a depth below 1 would search nothing; times stay non-negative and bounded.
+        {"sd 0\n", 1000000, 1, 1},
+        {"sd -3\n", 1000000, 1, 1},
+        {"sd 99999999999\n", 1000000, 10000, 1},
+        {"st -5\n", 0, 10000, 0},
+        {"st 99999999999\n", 1000000000, 10000, 0},
+        {"time -100\n", 0, 32, 0},
+        {"level 0 0 99999999999\ntime 99999999999\n", 2000000000, 32, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        max_time = 1234;
+        max_depth = 7;
+        fixed_depth = 0;
+        Drive(c.lines);
+        EXPECT_EQ(max_time, c.max_time);
+        EXPECT_EQ(max_depth, c.max_depth);
+        EXPECT_EQ(fixed_depth, c.fixed_depth);
+    }
+}
+
+// Once sd has been received, time changes only the budget, for the rest of the run.
+TEST_F(ProtocolLimits, FixedDepthOutlivesNewGames) {
+    max_depth = 7;
+    Drive("sd 3\nnew\nst 2\nsd 5\nnew\ntime 2000\n");
+    EXPECT_EQ(max_depth, 5);
+    EXPECT_EQ(max_time, 1000);
+    EXPECT_EQ(fixed_depth, 1);
+}
+
+}  // namespace
