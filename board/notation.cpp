@@ -3,7 +3,15 @@
 #include "board/board.h"
 #include "board/movegen.h"
 
+int CoordinateSquare(const char* text) {
+    const int file = text[0] - 'a';
+    if (file < 0 || file > 7) return -1;  // also stops at the end of the text
+    const int rank = text[1] - '1';
+    return (rank >= 0 && rank <= 7) ? file + 8 * rank : -1;
+}
+
 int FindListedMove(int from, int to, char promotion_letter) {
+    if (from < 0 || to < 0) return -1;
     for (int i = 0; i < ply_end[0]; ++i) {
         const Move m = move_stack[i].move;
         if (m.from != from || m.to != to) continue;
@@ -20,8 +28,8 @@ int FindListedMove(int from, int to, char promotion_letter) {
 }
 
 std::uint32_t ParseMove(const char* text) {
-    int from = std::uint8_t((text[0] - 'a') + 8 * (text[1] - '1'));
-    int to = std::uint8_t((text[2] - 'a') + 8 * (text[3] - '1'));
+    const int from = CoordinateSquare(text);
+    const int to = from >= 0 ? CoordinateSquare(text + 2) : -1;
     ply = 0;
     GenMoves();
     int i = FindListedMove(from, to, text[4]);

@@ -12,6 +12,9 @@ inline const char* MoveToText(std::uint32_t id) { return MoveToText(MoveFromId(i
 int IsCoordinateMove(const char* text);
 // The piece an upper-case letter of piece_char names (P, N, B, R, Q, K), EMPTY for any other.
 int PieceFromLetter(char upper);
+// The square two characters name (a file letter a-h, a rank digit 1-8), or -1. Text outside
+// those ranges must not alias a real square: i1 would otherwise read as a2.
+int CoordinateSquare(const char* text);
 // The first entry of the ply-0 list with these squares, and for a promotion the entry the
 // letter picks ('n', 'b', 'r'; anything else the queen). -1 when no entry matches.
 int FindListedMove(int from, int to, char promotion_letter);

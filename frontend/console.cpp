@@ -147,9 +147,8 @@ void MoveEntry() {
         DecodeSan(user_input, out);
         std::memcpy(user_input, out, sizeof out);
     }
-    const auto c = [](int i) { return int(static_cast<signed char>(user_input[i])); };
-    const int from = (c(0) - 'a') + 8 * (c(1) - '1');
-    const int to = (c(2) - 'a') + 8 * (c(3) - '1');
+    const int from = CoordinateSquare(user_input);
+    const int to = CoordinateSquare(user_input + 2);
     ply = 0;
     GenMoves();
     const int i = FindListedMove(from, to, user_input[4]);

@@ -63,8 +63,8 @@ void EngineMove(Driver& d) {
 }
 
 void MoveInput(Driver& d) {
-    const int from = (d.line[0] - 'a') + 8 * (d.line[1] - '1');
-    const int to = (d.line[2] - 'a') + 8 * (d.line[3] - '1');
+    const int from = CoordinateSquare(d.line);
+    const int to = CoordinateSquare(d.line + 2);
     ply = 0;
     GenMoves();
     const int i = FindListedMove(from, to, d.line[4]);

@@ -30,6 +30,9 @@ TEST_F(NotationTest, ParseMoveInTheInitialPosition) {
         {"e7e5", 0},  // black's move with white to move
         {"zz99", 0},
         {"E2E4", 0},
+        {"i1a3", 0},  // file i, rank 1 would otherwise alias a2 and play a2a3
+        {"e2", 0},
+        {"", 0},
     };
     const Snapshot start = Take();
     for (const Case& c : cases) {
