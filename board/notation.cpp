@@ -32,7 +32,8 @@ std::uint32_t ParseMove(const char* text) {
     const int to = from >= 0 ? CoordinateSquare(text + 2) : -1;
     ply = 0;
     GenMoves();
-    int i = FindListedMove(from, to, text[4]);
+    // Both squares read means four characters stand before text[4], which may end the text.
+    int i = to >= 0 ? FindListedMove(from, to, text[4]) : -1;
     if (i < 0) return 0;
     const Move m = move_stack[i].move;
     if (!MakeMove(m)) return 0;
