@@ -30,10 +30,14 @@ int FindListedMove(int from, int to, char promotion_letter) {
 std::uint32_t ParseMove(const char* text) {
     const int from = CoordinateSquare(text);
     const int to = from >= 0 ? CoordinateSquare(text + 2) : -1;
+    // Both squares read means four characters stand before text[4], which may end the text.
+    return LegalMoveBetween(from, to, to >= 0 ? text[4] : 0);
+}
+
+std::uint32_t LegalMoveBetween(int from, int to, char promotion_letter) {
     ply = 0;
     GenMoves();
-    // Both squares read means four characters stand before text[4], which may end the text.
-    int i = to >= 0 ? FindListedMove(from, to, text[4]) : -1;
+    const int i = FindListedMove(from, to, promotion_letter);
     if (i < 0) return 0;
     const Move m = move_stack[i].move;
     if (!MakeMove(m)) return 0;

@@ -6,6 +6,9 @@
 
 // The legal move the text names in the current position, or 0. Regenerates the ply-0 list.
 std::uint32_t ParseMove(const char* text);
+// The legal move between two squares (for a promotion, the piece the letter picks), or 0.
+// Regenerates the ply-0 list; the position is unchanged.
+std::uint32_t LegalMoveBetween(int from, int to, char promotion_letter);
 // Overwritten by the next call.
 const char* MoveToText(Move m);
 inline const char* MoveToText(std::uint32_t id) { return MoveToText(MoveFromId(id)); }

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "board/board.h"
-#include "board/movegen.h"
+#include "board/notation.h"
 #include "board/offsets.h"
 
 namespace {
@@ -83,19 +83,6 @@ int FindCapturingPawn(const char* prefix, int dest) {
     return -1;
 }
 
-// Whether moving the piece on `from` to `to` is a legal move here; the position is unchanged.
-bool LegalFromTo(int from, int to) {
-    GenMoves();
-    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
-        const Move m = move_stack[i].move;
-        if (m.from != from || m.to != to) continue;
-        if (!MakeMove(m)) return false;
-        TakeBack();
-        return true;
-    }
-    return false;
-}
-
 // The lowest-numbered piece that fits the prefix, reaches the destination and may legally go
 // there. SAN leaves out the disambiguation when the other candidate is pinned, so taking the
 // lowest candidate blindly would turn a correct move into an illegal one; when no candidate is
@@ -113,7 +100,7 @@ int FindPiece(const char* prefix, int dest) {
         if ((has_file && File(sq) != file) || (has_rank && Rank(sq) != rank)) continue;
         if (!PieceAttacks(sq, dest)) continue;
         if (first < 0) first = sq;
-        if (LegalFromTo(sq, dest)) return sq;
+        if (LegalMoveBetween(sq, dest, 'q')) return sq;
     }
     return first;
 }

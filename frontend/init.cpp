@@ -11,6 +11,7 @@
 #include "board/random.h"
 #include "board/zobrist.h"
 #include "book/book.h"
+#include "frontend/input.h"
 #include "search/clock.h"
 #include "search/tt.h"
 
@@ -26,22 +27,6 @@ int LeadingInt(const char* text) {
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return int(value);
-}
-
-bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-// The next white-space-delimited word, cut to the buffer; false at the end of the file.
-bool ReadWord(std::FILE* f, char* out, std::size_t capacity) {
-    int c;
-    do c = std::fgetc(f);
-    while (c != EOF && IsBlank(c));
-    if (c == EOF) return false;
-    std::size_t n = 0;
-    for (; c != EOF && !IsBlank(c); c = std::fgetc(f))
-        if (n + 1 < capacity) out[n++] = char(c);
-    if (c != EOF) std::ungetc(c, f);
-    out[n] = 0;
-    return true;
 }
 
 }  // namespace
@@ -71,7 +56,7 @@ void ReadIniFile(const char* name) {
     for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) {
         if (c != '#') continue;
         // A "#" without two words after it before the end of the file sets nothing.
-        if (!ReadWord(f, key, sizeof key) || !ReadWord(f, value, sizeof value)) break;
+        if (!ReadWordFrom(f, key, sizeof key) || !ReadWordFrom(f, value, sizeof value)) break;
         for (std::size_t i = 0; i < ini_keys.size(); ++i) {
             if (std::strcmp(key, ini_keys[i]) != 0) continue;
             SetIniKey(key, value, 0);

@@ -23,22 +23,26 @@ void SetInputStream(std::FILE* stream) {
     has_pending = false;
 }
 
+bool ReadWordFrom(std::FILE* stream, char* out, std::size_t capacity) {
+    int c;
+    do c = std::getc(stream);
+    while (c != EOF && IsBlank(c));
+    if (c == EOF) return false;
+    std::size_t n = 0;
+    for (; c != EOF && !IsBlank(c); c = std::getc(stream))
+        if (n + 1 < capacity) out[n++] = char(c);
+    if (c != EOF) std::ungetc(c, stream);
+    std::memset(out + n, 0, capacity - n);
+    return true;
+}
+
 bool ReadWord(char* out) {
     if (has_pending) {
         has_pending = false;
         std::memcpy(out, pending, INPUT_SIZE);
         return true;
     }
-    int c;
-    do c = std::getc(In());
-    while (c != EOF && IsBlank(c));
-    if (c == EOF) return false;
-    std::size_t n = 0;
-    for (; c != EOF && !IsBlank(c); c = std::getc(In()))
-        if (n + 1 < INPUT_SIZE) out[n++] = char(c);
-    if (c != EOF) std::ungetc(c, In());
-    std::memset(out + n, 0, INPUT_SIZE - n);
-    return true;
+    return ReadWordFrom(In(), out, INPUT_SIZE);
 }
 
 bool ReadInt(int& value) {

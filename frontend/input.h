@@ -9,6 +9,10 @@ inline constexpr std::size_t INPUT_SIZE = 256;  // 255 characters and the termin
 // drives the engine in-process sets another stream. Setting it also drops a pending word.
 void SetInputStream(std::FILE* stream);
 
+// The next white-space-delimited word of any stream, cut to `capacity` - 1 characters and
+// zero-filled to the end of the buffer. False at the end of the stream.
+bool ReadWordFrom(std::FILE* stream, char* out, std::size_t capacity);
+
 // The next white-space-delimited word; a longer word keeps its first 255 characters and loses
 // the rest. False at the end of the input.
 bool ReadWord(char* out);
