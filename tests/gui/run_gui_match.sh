@@ -53,20 +53,11 @@ die() { echo "[gui] FAIL: $*" >&2; exit 1; }
 [ -d "$PLAY_DIR" ] || die "play folder $PLAY_DIR does not exist"
 
 # --- packages ---------------------------------------------------------------------------------
-pkg_installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-missing=()
-for p in xboard fairymax xvfb x11-apps imagemagick; do
-    pkg_installed "$p" || missing+=("$p")
+# The project's one package list and its installer (tools/setup.sh) provide the GUI's programs.
+SETUP="$(dirname "$(readlink -f "$0")")/../../tools/setup.sh"
+for c in xboard fairymax Xvfb xwd; do
+    command -v "$c" >/dev/null || { say "$c is missing; running tools/setup.sh"; bash "$SETUP" || die "setup failed"; break; }
 done
-if [ ${#missing[@]} -gt 0 ]; then
-    say "installing ${missing[*]}"
-    if [ "$(id -u)" -eq 0 ]; then SUDO=(); elif command -v sudo >/dev/null; then SUDO=(sudo -n); else
-        die "packages ${missing[*]} are missing and there is no way to install them"; fi
-    export DEBIAN_FRONTEND=noninteractive
-    "${SUDO[@]}" apt-get update -qq >"$ART/apt.log" 2>&1
-    "${SUDO[@]}" apt-get install -y -qq "${missing[@]}" >>"$ART/apt.log" 2>&1 \
-        || die "apt-get install ${missing[*]} failed (see $ART/apt.log)"
-fi
 for c in xboard fairymax Xvfb xwd; do
     command -v "$c" >/dev/null || die "$c not found after installing"
 done
