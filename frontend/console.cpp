@@ -188,7 +188,7 @@ struct Command {
 };
 
 // Tested in this order; the first match wins, and a word that matches none is a move.
-const std::array<Command, 27> commands = {{
+const std::array<Command, 28> commands = {{
     {"on", EXACT, [] { computer_side = turn_side; }},
     {"off", EXACT, [] { computer_side = NONE; }},
     {"zobrist", EXACT, [] { std::printf("\nZobrist key: %llu\n", static_cast<unsigned long long>(ComputeHash())); }},
@@ -198,6 +198,8 @@ const std::array<Command, 27> commands = {{
     {"cross", EXACT, DumpTT},
     {"load", PREFIX4, Load},
     {"exit", EXACT, [] { leave = true; }},
+    // The word a protocol user reaches for first; it leaves the way exit does.
+    {"quit", EXACT, [] { leave = true; }},
     {"d", EXACT, PrintBoard},
     {"bench", EXACT, LoadBenchmark},
     {"new", EXACT, [] { NewGame(1); }},
