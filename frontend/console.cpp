@@ -15,6 +15,7 @@
 #include "eval/eval.h"
 #include "eval/king_safety.h"
 #include "eval/pawns.h"
+#include "frontend/commands.h"
 #include "frontend/display.h"
 #include "frontend/fen.h"
 #include "frontend/input.h"
@@ -179,88 +180,69 @@ void EngineTurn() {
     if (PrintResult()) EndedGame();
 }
 
-enum Match { EXACT, PREFIX4, HAS_AT };
-
-struct Command {
-    const char* word;
-    Match match;
-    void (*run)();
-};
-
 // Tested in this order; the first match wins, and a word that matches none is a move.
-const std::array<Command, 28> commands = {{
-    {"on", EXACT, [] { computer_side = turn_side; }},
-    {"off", EXACT, [] { computer_side = NONE; }},
-    {"zobrist", EXACT, [] { std::printf("\nZobrist key: %llu\n", static_cast<unsigned long long>(ComputeHash())); }},
-    {"ttstats", EXACT, PrintTTStats},
-    {"clearstats", EXACT, ClearTTStats},
-    {"cleartable", EXACT, ClearTT},
-    {"cross", EXACT, DumpTT},
-    {"load", PREFIX4, Load},
-    {"exit", EXACT, [] { leave = true; }},
+const std::array<Command<void (*)()>, 28> commands = {{
+    {"on", MATCH_EXACT, [] { computer_side = turn_side; }},
+    {"off", MATCH_EXACT, [] { computer_side = NONE; }},
+    {"zobrist", MATCH_EXACT, [] { std::printf("\nZobrist key: %llu\n", static_cast<unsigned long long>(ComputeHash())); }},
+    {"ttstats", MATCH_EXACT, PrintTTStats},
+    {"clearstats", MATCH_EXACT, ClearTTStats},
+    {"cleartable", MATCH_EXACT, ClearTT},
+    {"cross", MATCH_EXACT, DumpTT},
+    {"load", MATCH_PREFIX4, Load},
+    {"exit", MATCH_EXACT, [] { leave = true; }},
     // The word a protocol user reaches for first; it leaves the way exit does.
-    {"quit", EXACT, [] { leave = true; }},
-    {"d", EXACT, PrintBoard},
-    {"bench", EXACT, LoadBenchmark},
-    {"new", EXACT, [] { NewGame(1); }},
-    {"eval", EXACT, [] { std::printf("Assessment: %i\n", Evaluate()); }},
-    {"pawneval", EXACT,
+    {"quit", MATCH_EXACT, [] { leave = true; }},
+    {"d", MATCH_EXACT, PrintBoard},
+    {"bench", MATCH_EXACT, LoadBenchmark},
+    {"new", MATCH_EXACT, [] { NewGame(1); }},
+    {"eval", MATCH_EXACT, [] { std::printf("Assessment: %i\n", Evaluate()); }},
+    {"pawneval", MATCH_EXACT,
      [] {
          BuildPawnTables();
          std::printf("Pawn structure assessment: %i\n", EvaluatePawns(side));
      }},
-    {"safe", EXACT, [] { std::printf("King safety assessment: %i\n", KingSafety(turn_side)); }},
-    {"movegen", EXACT,
+    {"safe", MATCH_EXACT, [] { std::printf("King safety assessment: %i\n", KingSafety(turn_side)); }},
+    {"movegen", MATCH_EXACT,
      [] {
          GenMoves();
          ListMoves(0);
      }},
-    {"legalgen", EXACT,
+    {"legalgen", MATCH_EXACT,
      [] {
          GenMoves();
          ListMoves(1);
      }},
-    {"clear", EXACT,
+    {"clear", MATCH_EXACT,
      [] {
          NewGame(1);
          ClearBoard();
          hash = ComputeHash();
      }},
-    {"nocastle", EXACT,
+    {"nocastle", MATCH_EXACT,
      [] {
          castle = 0;
          hash = ComputeHash();
      }},
-    {"xboard", EXACT, [] { XboardLoop(); }},
-    {"@", HAS_AT, [] { DropPiece(user_input); }},
-    {"undo", EXACT,
+    {"xboard", MATCH_EXACT, [] { XboardLoop(); }},
+    {"@", MATCH_HAS_AT, [] { DropPiece(user_input); }},
+    {"undo", MATCH_EXACT,
      [] {
          TakeBack();
          ply = 0;
      }},
-    {"makebookpgn", EXACT, MakeBook},
-    {"help", EXACT, Help},
-    {"st", EXACT, MoveTime},
-    {"sd", EXACT, Depth},
-    {"perft", EXACT, PerftCommand},
+    {"makebookpgn", MATCH_EXACT, MakeBook},
+    {"help", MATCH_EXACT, Help},
+    {"st", MATCH_EXACT, MoveTime},
+    {"sd", MATCH_EXACT, Depth},
+    {"perft", MATCH_EXACT, PerftCommand},
 }};
 
-bool Matches(const Command& c, const char* word) {
-    switch (c.match) {
-        case PREFIX4: return std::strncmp(word, c.word, 4) == 0;
-        case HAS_AT: return std::strchr(word, '@') != nullptr;
-        default: return std::strcmp(word, c.word) == 0;
-    }
-}
-
 void Dispatch() {
-    for (const Command& c : commands) {
-        if (Matches(c, user_input)) {
-            c.run();
-            return;
-        }
-    }
-    MoveEntry();
+    if (const auto* c = FindCommand(commands, user_input))
+        c->run();
+    else
+        MoveEntry();
 }
 
 }  // namespace

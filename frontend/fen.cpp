@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "board/notation.h"
 #include "board/zobrist.h"
+#include "frontend/input.h"
 
 namespace {
 
@@ -35,25 +36,10 @@ const char* ReadPlacement(const char* p) {
     return p;
 }
 
-// The next white-space-delimited word, cut to the capacity of its buffer.
-const char* NextWord(const char* p, char* out, std::size_t capacity) {
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
-    std::size_t n = 0;
-    while (*p && !(*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f')) {
-        if (n + 1 < capacity) out[n++] = *p;
-        ++p;
-    }
-    out[n] = 0;
-    return p;
-}
-
 // A decimal count, held within a range the history can represent.
 int ReadCount(const char* word, int fallback, int low, int high) {
     if (!word[0]) return fallback;
-    long value = std::strtol(word, nullptr, 10);
-    if (value < low) return low;
-    if (value > high) return high;
-    return int(value);
+    return int(Clamp(std::strtol(word, nullptr, 10), low, high));
 }
 
 int ReadEnPassant(const char* word) {
@@ -79,11 +65,11 @@ void LoadFenText(const char* text) {
     ClearBoard();
     const char* p = ReadPlacement(text);
     char side_word[16], castle_word[16], ep_word[4], fifty_word[16], move_word[16];
-    p = NextWord(p, side_word, sizeof side_word);
-    p = NextWord(p, castle_word, sizeof castle_word);
-    p = NextWord(p, ep_word, sizeof ep_word);
-    p = NextWord(p, fifty_word, sizeof fifty_word);
-    NextWord(p, move_word, sizeof move_word);
+    p = ReadWordIn(p, side_word, sizeof side_word);
+    p = ReadWordIn(p, castle_word, sizeof castle_word);
+    p = ReadWordIn(p, ep_word, sizeof ep_word);
+    p = ReadWordIn(p, fifty_word, sizeof fifty_word);
+    ReadWordIn(p, move_word, sizeof move_word);
 
     side = (side_word[0] == 'w' || !side_word[0]) ? WHITE : BLACK;
     xside = side ^ 1;

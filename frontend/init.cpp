@@ -22,12 +22,7 @@ namespace {
 constexpr std::array<const char*, 2> ini_keys = {"TRANSPOSITION_TABLE_MEMORY_MB", "OPENING_BOOK_FILENAME"};
 
 // Like atoi, but a number too large for an int saturates instead of being undefined.
-int LeadingInt(const char* text) {
-    long long value = std::strtoll(text, nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return int(value);
-}
+int LeadingInt(const char* text) { return int(Clamp(std::strtoll(text, nullptr, 10), INT_MIN, INT_MAX)); }
 
 }  // namespace
 

@@ -14,8 +14,6 @@ std::FILE* input_stream = nullptr;
 
 std::FILE* In() { return input_stream ? input_stream : stdin; }
 
-bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
 }  // namespace
 
 void SetInputStream(std::FILE* stream) {
@@ -56,7 +54,7 @@ bool ReadInt(int& value) {
         has_pending = true;
         return false;
     }
-    value = parsed > INT_MAX ? INT_MAX : parsed < INT_MIN ? INT_MIN : int(parsed);
+    value = int(Clamp(parsed, INT_MIN, INT_MAX));
     if (*end) {
         std::memset(pending, 0, INPUT_SIZE);
         std::memcpy(pending, end, std::strlen(end));
@@ -68,4 +66,35 @@ bool ReadInt(int& value) {
 bool ReadLine(char* out) {
     std::memset(out, 0, INPUT_SIZE);
     return std::fgets(out, int(INPUT_SIZE), In()) != nullptr;
+}
+
+const char* ReadWordIn(const char* text, char* out, std::size_t capacity) {
+    const char* p = text;
+    while (IsBlank(*p)) ++p;
+    std::size_t n = 0;
+    for (; *p && !IsBlank(*p); ++p)
+        if (n + 1 < capacity) out[n++] = *p;
+    out[n] = 0;
+    return p;
+}
+
+const char* SkipWord(const char* text) {
+    const char* p = text;
+    while (IsBlank(*p)) ++p;
+    while (*p && !IsBlank(*p)) ++p;
+    return p;
+}
+
+// A failed conversion reads as absent, and so does everything after it.
+int ReadNumbers(const char* line, long long* values, int wanted) {
+    const char* p = SkipWord(line);
+    int got = 0;
+    for (; got < wanted; ++got) {
+        char* end = nullptr;
+        const long long v = std::strtoll(p, &end, 10);
+        if (end == p) break;
+        values[got] = v;
+        p = end;
+    }
+    return got;
 }

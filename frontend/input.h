@@ -1,4 +1,5 @@
-// Words and lines from standard input, with the buffer capacities of the console.
+// Words, lines and numbers from standard input and from text already read, with the buffer
+// capacities of the console. Every front end reads through these.
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -22,3 +23,24 @@ bool ReadWord(char* out);
 bool ReadInt(int& value);
 // One line with its line end, at most 255 characters (a longer line arrives in pieces).
 bool ReadLine(char* out);
+
+// The characters that end a word: those of isspace in the "C" locale, so a word ends where a
+// "%s" conversion would end it.
+constexpr bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The next word of `text` into `out`, cut to `capacity` - 1 characters and terminated; empty
+// when only blanks are left. Returns where the word ended.
+const char* ReadWordIn(const char* text, char* out, std::size_t capacity);
+// Where the first word of `text` ends (after any blanks before it).
+const char* SkipWord(const char* text);
+
+// `value` held within [low, high].
+constexpr long long Clamp(long long value, long long low, long long high) {
+    return value < low ? low : value > high ? high : value;
+}
+// A count that the clock and limit arithmetic can hold: within plus or minus two thousand million.
+constexpr int ClampInt(long long value) { return int(Clamp(value, -2000000000, 2000000000)); }
+
+// Up to `wanted` decimal numbers after the command word of `line`, into `values`; reading stops
+// at the first text that is no number. Returns how many were read.
+int ReadNumbers(const char* line, long long* values, int wanted);

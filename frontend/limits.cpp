@@ -1,5 +1,6 @@
 #include "frontend/limits.h"
 
+#include "frontend/input.h"
 #include "search/think.h"
 
 int fixed_depth = 0;
@@ -8,8 +9,6 @@ namespace {
 
 constexpr long long MAX_SECONDS = 1000000;  // about eleven days per move
 constexpr int NO_DEPTH_LIMIT = 10000;
-
-long long Clamp(long long v, long long low, long long high) { return v < low ? low : v > high ? high : v; }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "frontend/xboard.h"
 
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board/zobrist.h"
+#include "frontend/commands.h"
 #include "frontend/input.h"
 #include "frontend/limits.h"
 #include "search/result.h"
@@ -27,6 +29,8 @@ struct Driver {
     char word[INPUT_SIZE] = {};
 };
 
+// What a command leaves the main loop to do: read the next line at once, or first let the
+// engine move if the command gave it the side to move.
 enum Next { NEXT_LINE, LOOP };
 
 void Flush() { std::fflush(stdout); }
@@ -92,24 +96,6 @@ void PrintFeatures() {
     Flush();
 }
 
-// The line's numbers after the command word; a failed conversion reads as absent.
-int ReadNumbers(const char* line, long long* values, int wanted) {
-    const char* p = line;
-    while (*p == ' ' || *p == '\t') ++p;
-    while (*p && *p != ' ' && *p != '\t' && *p != '\n') ++p;
-    int got = 0;
-    for (; got < wanted; ++got) {
-        char* end = nullptr;
-        const long long v = std::strtoll(p, &end, 10);
-        if (end == p) break;
-        values[got] = v;
-        p = end;
-    }
-    return got;
-}
-
-int ClampInt(long long v) { return v > 2000000000 ? 2000000000 : v < -2000000000 ? -2000000000 : int(v); }
-
 void SetSide(Driver& d, int to_move) {
     side = to_move;
     xside = to_move ^ 1;
@@ -120,96 +106,151 @@ void SetSide(Driver& d, int to_move) {
     d.computer_side = to_move ^ 1;
 }
 
-void Variant(const Driver& d) {
+Next Variant(Driver& d) {
     char name[INPUT_SIZE] = {};
-    if (std::sscanf(d.line, "%*s %255s", name) == 1 && std::strcmp(name, "normal") == 0) return;
-    std::printf("Error: unsupported variant.\n");
+    ReadWordIn(SkipWord(d.line), name, sizeof name);
+    if (std::strcmp(name, "normal") != 0) std::printf("Error: unsupported variant.\n");
+    return NEXT_LINE;
 }
 
-// Returns what the row says comes next, or -1 when the word is no command.
-int Dispatch(Driver& d) {
-    const char* w = d.word;
-    long long n[3] = {0, 0, 0};
-    auto is = [w](const char* name) { return std::strcmp(w, name) == 0; };
-    if (is("xboard")) { std::printf("feature done=0\n"); return NEXT_LINE; }
-    if (is("protover")) { PrintFeatures(); return NEXT_LINE; }
-    if (is("variant")) { Variant(d); return NEXT_LINE; }
-    if (is("told")) {
-        std::printf("tellics kibitz %s\n", d.line + 5);
-        std::printf("tellics draw\n");
-        Flush();
-        return NEXT_LINE;
-    }
-    if (is("ics")) return NEXT_LINE;
-    if (is("new")) {
-        NewGame(1);
-        d.computer_side = BLACK;
-        std::printf("tellics say Thanks for playing me!\n");
-        Flush();
-        return LOOP;
-    }
-    if (is("quit")) Quit();
-    if (is("force")) { d.computer_side = NONE; return LOOP; }
-    if (is("white")) { SetSide(d, WHITE); return LOOP; }
-    if (is("black")) { SetSide(d, BLACK); return LOOP; }
-    // The number must be read before it is passed on: the order in which arguments are
-    // evaluated is unspecified, and n[0] would otherwise be taken before it is filled.
-    if (is("st")) {
-        const bool have = ReadNumbers(d.line, n, 1) == 1;
-        SetMoveTime(have, n[0]);
-        return NEXT_LINE;
-    }
-    if (is("sd")) {
-        const bool have = ReadNumbers(d.line, n, 1) == 1;
-        SetFixedDepth(have, n[0]);
-        return NEXT_LINE;
-    }
-    if (is("time")) {
-        if (ReadNumbers(d.line, n, 1) == 1) d.clock_cs = ClampInt(n[0]);
-        SetClockTime(d.clock_cs, d.increment_seconds);
-        return NEXT_LINE;
-    }
-    if (is("level")) {
-        const int got = ReadNumbers(d.line, n, 3);
-        if (got >= 2) d.clock_cs = ClampInt(n[1]);
-        if (got >= 3) d.increment_seconds = ClampInt(n[2]);
-        return NEXT_LINE;
-    }
-    for (const char* ignored : {"hard", "easy", "random", "computer", "name", "accepted", "rejected", "otim"})
-        if (is(ignored)) return NEXT_LINE;
-    if (is("go")) { d.computer_side = side; return LOOP; }
-    if (is("hint")) {
-        Think(THINK_CONSOLE);
-        if (pv[0][0]) {
-            std::printf("Hint: %s\n", MoveToText(pv[0][0]));
-            Flush();
-        }
-        return LOOP;
-    }
-    if (is("undo")) {
-        if (hply <= hist_floor) return NEXT_LINE;
-        TakeBack();
-        ply = 0;
-        return LOOP;
-    }
-    if (is("remove")) {
-        if (hply - hist_floor < 2) return NEXT_LINE;
-        TakeBack();
-        TakeBack();
-        ply = 0;
-        return LOOP;
-    }
-    if (is("post") || is("nopost")) return NEXT_LINE;
-    return -1;
+Next Told(Driver& d) {
+    std::printf("tellics kibitz %s\n", d.line + 5);
+    std::printf("tellics draw\n");
+    Flush();
+    return NEXT_LINE;
 }
+
+Next New(Driver& d) {
+    NewGame(1);
+    d.computer_side = BLACK;
+    std::printf("tellics say Thanks for playing me!\n");
+    Flush();
+    return LOOP;
+}
+
+// The number must be read before it is passed on: the order in which arguments are evaluated
+// is unspecified, and n[0] would otherwise be taken before it is filled.
+Next MoveTime(Driver& d) {
+    long long n[1] = {0};
+    const bool have = ReadNumbers(d.line, n, 1) == 1;
+    SetMoveTime(have, n[0]);
+    return NEXT_LINE;
+}
+
+Next Depth(Driver& d) {
+    long long n[1] = {0};
+    const bool have = ReadNumbers(d.line, n, 1) == 1;
+    SetFixedDepth(have, n[0]);
+    return NEXT_LINE;
+}
+
+Next Time(Driver& d) {
+    long long n[1] = {0};
+    if (ReadNumbers(d.line, n, 1) == 1) d.clock_cs = ClampInt(n[0]);
+    SetClockTime(d.clock_cs, d.increment_seconds);
+    return NEXT_LINE;
+}
+
+Next Level(Driver& d) {
+    long long n[3] = {0, 0, 0};
+    const int got = ReadNumbers(d.line, n, 3);
+    if (got >= 2) d.clock_cs = ClampInt(n[1]);
+    if (got >= 3) d.increment_seconds = ClampInt(n[2]);
+    return NEXT_LINE;
+}
+
+Next Hint(Driver&) {
+    Think(THINK_CONSOLE);
+    if (pv[0][0]) {
+        std::printf("Hint: %s\n", MoveToText(pv[0][0]));
+        Flush();
+    }
+    return LOOP;
+}
+
+// Only moves of the game since the last set-up can be taken back.
+Next Undo(Driver&) {
+    if (hply <= hist_floor) return NEXT_LINE;
+    TakeBack();
+    ply = 0;
+    return LOOP;
+}
+
+Next Remove(Driver&) {
+    if (hply - hist_floor < 2) return NEXT_LINE;
+    TakeBack();
+    TakeBack();
+    ply = 0;
+    return LOOP;
+}
+
+Next Ignore(Driver&) { return NEXT_LINE; }
+
+using Handler = Next (*)(Driver&);
+
+// Tested in this order; the first match wins, and a word that matches none is a move.
+const std::array<Command<Handler>, 28> commands = {{
+    {"xboard", MATCH_EXACT,
+     [](Driver&) {
+         std::printf("feature done=0\n");
+         return NEXT_LINE;
+     }},
+    {"protover", MATCH_EXACT,
+     [](Driver&) {
+         PrintFeatures();
+         return NEXT_LINE;
+     }},
+    {"variant", MATCH_EXACT, Variant},
+    {"told", MATCH_EXACT, Told},
+    {"ics", MATCH_EXACT, Ignore},
+    {"new", MATCH_EXACT, New},
+    {"quit", MATCH_EXACT, [](Driver&) -> Next { Quit(); }},
+    {"force", MATCH_EXACT,
+     [](Driver& d) {
+         d.computer_side = NONE;
+         return LOOP;
+     }},
+    {"white", MATCH_EXACT,
+     [](Driver& d) {
+         SetSide(d, WHITE);
+         return LOOP;
+     }},
+    {"black", MATCH_EXACT,
+     [](Driver& d) {
+         SetSide(d, BLACK);
+         return LOOP;
+     }},
+    {"st", MATCH_EXACT, MoveTime},
+    {"sd", MATCH_EXACT, Depth},
+    {"time", MATCH_EXACT, Time},
+    {"level", MATCH_EXACT, Level},
+    {"hard", MATCH_EXACT, Ignore},
+    {"easy", MATCH_EXACT, Ignore},
+    {"random", MATCH_EXACT, Ignore},
+    {"computer", MATCH_EXACT, Ignore},
+    {"name", MATCH_EXACT, Ignore},
+    {"accepted", MATCH_EXACT, Ignore},
+    {"rejected", MATCH_EXACT, Ignore},
+    {"otim", MATCH_EXACT, Ignore},
+    {"go", MATCH_EXACT,
+     [](Driver& d) {
+         d.computer_side = side;
+         return LOOP;
+     }},
+    {"hint", MATCH_EXACT, Hint},
+    {"undo", MATCH_EXACT, Undo},
+    {"remove", MATCH_EXACT, Remove},
+    {"post", MATCH_EXACT, Ignore},
+    {"nopost", MATCH_EXACT, Ignore},
+}};
 
 // Reads until a line with a command word arrives: empty lines and lines of blanks say nothing.
 void ReadCommand(Driver& d) {
     for (;;) {
         if (!ReadLine(d.line)) Quit();
         if (d.line[0] == '\n') continue;
-        d.word[0] = 0;
-        if (std::sscanf(d.line, "%255s", d.word) == 1) return;
+        ReadWordIn(d.line, d.word, sizeof d.word);
+        if (d.word[0]) return;
     }
 }
 
@@ -235,12 +276,12 @@ void XboardLoop() {
             continue;
         }
         ReadCommand(d);
-        const int next = Dispatch(d);
-        if (next == -1) {
+        const Command<Handler>* c = FindCommand(commands, d.word);
+        if (c) {
+            engine_may_move = c->run(d) == LOOP;
+        } else {
             MoveInput(d);
             engine_may_move = true;
-        } else {
-            engine_may_move = next == LOOP;
         }
     }
 }
