@@ -142,7 +142,17 @@ void SetupBoard() {
     }
 }
 
-void MarkSetup() { hist_floor = hply; }
+void EndSetup() {
+    xside = side ^ 1;
+    ply = 0;
+    hist_floor = hply;
+    hash = ComputeHash();
+}
+
+void SetCastleRights(int rights) {
+    castle = rights;
+    hash = ComputeHash();
+}
 
 void NewGame(int clear_tt) {
     SetupBoard();

@@ -6,8 +6,16 @@
 #include "board/bitboard.h"
 #include "board/types.h"
 
-// Written by NewGame, SetupBoard, ClearBoard, SetSquare, MakeMove and TakeBack, and by the
-// position loaders through SetSquare. The masks always mirror the square array.
+// Written by NewGame, SetupBoard, ClearBoard, SetSquare, MakeMove and TakeBack. The masks always
+// mirror the square array.
+//
+// Outside board/, only the front end's set-ups write the position directly: the FEN loader
+// (frontend/fen.cpp), the benchmark position and the drops (frontend/setup.cpp), the console's
+// clear and nocastle (frontend/console.cpp), and the protocol's white, black and edit mode
+// (frontend/xboard.cpp, frontend/edit.cpp). They place pieces with SetSquare or ClearBoard, set
+// side, castle, ep, fifty and hply themselves, and must end with EndSetup() (nocastle, which
+// changes only the rights, with SetCastleRights). Everything else, the search and the book
+// compiler included, changes the position by MakeMove and TakeBack alone.
 extern std::array<Square, 64> board;
 extern std::array<Bitboard, 3> bb_color;  // occupied squares by colour; NONE collects nothing useful
 extern std::array<Bitboard, 7> bb_piece;  // occupied squares by piece type
@@ -52,8 +60,13 @@ void SetSquare(int sq, int piece, int color);
 void SetupBoard();
 void ClearBoard();
 void NewGame(int clear_tt);
-// Makes every later set-up start a fresh history at the current hply.
-void MarkSetup();
+// Closes a set-up of the position: the history starts afresh at the current hply (a take-back
+// would put an old key over the edited board, and no earlier position counts for repetition),
+// xside follows side, ply is 0 and the key is recomputed from the board.
+void EndSetup();
+// New castling rights with the key to match. The history stays: a take-back restores the
+// rights together with the key it recorded.
+void SetCastleRights(int rights);
 
 int MakeMove(Move m);
 void TakeBack();

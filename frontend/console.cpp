@@ -217,13 +217,9 @@ const std::array<Command<void (*)()>, 28> commands = {{
      [] {
          NewGame(1);
          ClearBoard();
-         hash = ComputeHash();
+         EndSetup();
      }},
-    {"nocastle", MATCH_EXACT,
-     [] {
-         castle = 0;
-         hash = ComputeHash();
-     }},
+    {"nocastle", MATCH_EXACT, [] { SetCastleRights(0); }},
     {"xboard", MATCH_EXACT, [] { XboardLoop(); }},
     {"@", MATCH_HAS_AT, [] { DropPiece(user_input); }},
     {"undo", MATCH_EXACT,

@@ -6,7 +6,6 @@
 
 #include "board/board.h"
 #include "board/notation.h"
-#include "board/zobrist.h"
 #include "frontend/input.h"
 
 namespace {
@@ -72,20 +71,18 @@ void LoadFenText(const char* text) {
     ReadWordIn(p, move_word, sizeof move_word);
 
     side = (side_word[0] == 'w' || !side_word[0]) ? WHITE : BLACK;
-    xside = side ^ 1;
     castle = ReadCastling(castle_word);
     ep = ReadEnPassant(ep_word);
     fifty = ReadCount(fifty_word, 0, 0, 10000);
     // The full-move number only sets the game's move count; no records exist below it.
     hply = ReadCount(move_word, 1, 1, 100000) - 1;
-    MarkSetup();
-    hash = ComputeHash();
+    EndSetup();
 }
 
 int LoadFen(const char* name) {
     NewGame(1);
     ClearBoard();
-    hash = ComputeHash();
+    EndSetup();
     std::FILE* f = std::fopen(name, "r");
     if (!f) return 0;
     char text[FEN_READ_BYTES + 1];

@@ -6,7 +6,6 @@
 
 #include "board/board.h"
 #include "board/notation.h"
-#include "board/zobrist.h"
 
 namespace {
 
@@ -45,14 +44,11 @@ void LoadBenchmark() {
         SetSquare(sq, bench_piece[i], bench_color[i]);
     }
     side = WHITE;
-    xside = BLACK;
     ep = NO_SQUARE;
     castle = 0;
     hply = 20;
     fifty = 0;
-    ply = 0;
-    MarkSetup();
-    hash = ComputeHash();
+    EndSetup();
 }
 
 void DropPiece(char* text) {
@@ -70,8 +66,5 @@ void DropPiece(char* text) {
         return;
     }
     SetSquare(file + 8 * rank, piece, color);
-    // The recorded moves were played on the board before the edit; taking one back would put
-    // back its old key over the edited board, so the history starts again here.
-    MarkSetup();
-    hash = ComputeHash();
+    EndSetup();
 }

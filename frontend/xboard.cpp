@@ -9,7 +9,6 @@
 #include "board/board.h"
 #include "board/movegen.h"
 #include "board/notation.h"
-#include "board/zobrist.h"
 #include "frontend/commands.h"
 #include "frontend/input.h"
 #include "frontend/limits.h"
@@ -98,11 +97,8 @@ void PrintFeatures() {
 
 void SetSide(Driver& d, int to_move) {
     side = to_move;
-    xside = to_move ^ 1;
-    ply = 0;
     hply = 0;
-    MarkSetup();
-    hash = ComputeHash();
+    EndSetup();
     d.computer_side = to_move ^ 1;
 }
 
