@@ -16,12 +16,10 @@ int max_ply_reached;
 std::uint32_t start_time;
 std::uint32_t stop_time;
 int stop_search;
-bool clock_armed;
+std::uint32_t iteration_limit;
+std::atomic<bool> abort_search{false};
 
 namespace {
-
-// Subtract as unsigned: the millisecond clock wraps, and the difference survives the wrap.
-inline bool TimeIsUp() { return clock_armed && GetMs() - start_time >= stop_time - start_time; }
 
 // Gives the previous iteration's move at this ply the first turn, while the line holds.
 inline void BoostPvMove() {
@@ -56,9 +54,9 @@ void PickMove(int from) {
 // Leaves the position as it found it, also when the clock stops the search: the moves are
 // taken back on the way out, and stop_search tells every caller to return at once.
 int Search(int depth, int alpha, int beta) {
-    // Step 1. Count the node and poll the clock.
+    // Step 1. Count the node and poll the clock (and the stop request of another thread).
     ++nodes;
-    if (TimeIsUp()) {
+    if (MustStop()) {
         stop_search = 1;
         return 0;
     }

@@ -4,24 +4,39 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/abort.h"
+#include "search/clock.h"
 
 inline constexpr int MATE_SCORE = 10000;  // a side mated at ply p scores p - MATE_SCORE
 inline constexpr int INFINITE_SCORE = 200000;
 inline constexpr int PV_BONUS = 10000000;
 inline constexpr int QUIESCE_DEPTH = 50;
 
-// Written by Search, cleared by Think.
+inline constexpr int QUIESCE_POLL_INTERVAL = 4096;  // capture-search nodes between two looks at the clock
+
+// Written by Search and Quiesce, cleared by Think.
 extern std::array<std::array<std::uint32_t, MAX_PLY>, MAX_PLY> pv;
 extern std::array<int, MAX_PLY> pv_length;
 extern int follow_pv;
 extern int nodes;
 extern int qnodes;
 extern int max_ply_reached;
+extern int stop_search;  // set when the search unwinds for the clock or for abort_search
+// Written by Think: the start of the move's thinking and the end of its budget.
 extern std::uint32_t start_time;
 extern std::uint32_t stop_time;
-extern int stop_search;
-// Iteration 1 always runs to its end, so a move is found however small the budget.
-extern bool clock_armed;
+// Written by Think before each iteration: the running iteration is abandoned once this many
+// milliseconds have passed since start_time. Iteration 1 gets a multiple of the budget, so in
+// normal play it always runs to its end and a move is found however small the budget; only a
+// position whose first iteration alone outlasts that is cut short there.
+extern std::uint32_t iteration_limit;
+
+// True when the search must unwind now: another thread asked it to stop, or the running
+// iteration's time is up. Subtract as unsigned: the millisecond clock wraps, and the difference
+// survives the wrap.
+inline bool MustStop() {
+    return abort_search.load(std::memory_order_relaxed) || GetMs() - start_time >= iteration_limit;
+}
 
 int Search(int depth, int alpha, int beta);
 // Swaps the best-scored entry of the ply's list from `from` on into place; the first of equal

@@ -1,9 +1,11 @@
 #include "search/think.h"
 
 #include <array>
+#include <climits>
 #include <cstdio>
 
 #include "board/board.h"
+#include "board/movegen.h"
 #include "board/notation.h"
 #include "book/probe.h"
 #include "search/clock.h"
@@ -22,6 +24,33 @@ struct IterationStats {
     long long total_nodes;
     long long total_qnodes;
 };
+
+// Iteration 1 runs to its end in normal play, whatever the budget: it may take this many times
+// the budget, and never less than the floor, before the hard limit cuts it.
+constexpr std::uint64_t FIRST_ITERATION_FACTOR = 2;
+constexpr std::uint64_t FIRST_ITERATION_FLOOR_MS = 100;
+
+std::uint32_t IterationLimit(int iteration) {
+    const std::uint64_t budget = stop_time - start_time;
+    if (iteration > 1) return std::uint32_t(budget);
+    std::uint64_t limit = budget * FIRST_ITERATION_FACTOR;
+    if (limit < FIRST_ITERATION_FLOOR_MS) limit = FIRST_ITERATION_FLOOR_MS;
+    return limit > UINT32_MAX ? UINT32_MAX : std::uint32_t(limit);
+}
+
+// A search cut before any root move finished still has to answer with a move while there is one.
+void EnsureRootMove() {
+    if (pv[0][0] != 0) return;
+    ply = 0;
+    GenMoves();
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        if (!MakeMove(move_stack[i].move)) continue;
+        TakeBack();
+        pv[0][0] = MoveId(move_stack[i].move);
+        pv_length[0] = 1;
+        return;
+    }
+}
 
 double Seconds(std::uint32_t from, std::uint32_t to) { return double(to - from) / 1000.0; }
 
@@ -107,7 +136,7 @@ void Think(int output) {
     const int last = max_depth < cap ? max_depth : cap;
     for (int i = 1; i <= last; ++i) {
         follow_pv = 1;
-        clock_armed = i > 1;
+        iteration_limit = IterationLimit(i);
         const int score = Search(i, -INFINITE_SCORE, INFINITE_SCORE);
         if (stop_search) break;
         const std::uint32_t t = GetMs();
@@ -122,5 +151,6 @@ void Think(int output) {
     // Search unwinds its own moves on a time-out; this only guards the invariant.
     while (ply > 0 && hply > hist_floor) TakeBack();
     ply = 0;
+    if (stop_search) EnsureRootMove();
     if (!stop_search && output == THINK_CONSOLE) PrintSummary(stats, last);
 }

@@ -98,6 +98,8 @@ int LeafSearch(int alpha, int beta) {
     }
     ++tt_misses;
     value = Quiesce(alpha, beta, QUIESCE_DEPTH);
+    // An abandoned capture search has no score worth keeping.
+    if (stop_search) return 0;
     // A fail-hard result at an edge of the window is only a bound; storing it as exact would
     // hand a wrong score to a probe from another window.
     const int type = value <= alpha ? TT_UPPER : value >= beta ? TT_LOWER : TT_EXACT;

@@ -48,7 +48,7 @@ protected:
         max_depth = saved_depth_;
         use_book = saved_book_;
         think_depth_cap = saved_cap_;
-        clock_armed = false;
+        abort_search = false;
         NewGame(1);
     }
 
@@ -60,9 +60,9 @@ protected:
         ply = 0;
         nodes = qnodes = max_ply_reached = stop_search = 0;
         follow_pv = 0;
-        clock_armed = false;
         start_time = 0;
         stop_time = 0xFFFFFFFFu;
+        iteration_limit = 0xFFFFFFFFu;
     }
 
     // Plays coordinate moves from the current position, as the console does.

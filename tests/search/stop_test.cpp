@@ -1,0 +1,142 @@
+// Stopping a search early: a stop asked by another thread, and the hard time limit that also
+// holds inside the first iteration and the capture search. Either way Think answers with a legal
+// root move while there is one, and leaves the position as it found it.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "book/probe.h"
+#include "search/abort.h"
+#include "tests/search/engine_fixture.h"
+
+namespace kh_test {
+namespace {
+
+// Crowded boards whose first iteration alone runs for minutes: every leaf opens a capture
+// search over dozens of queens.
+constexpr const char* NINE_QUEENS = "rnbqkbnr/qqqqqqqq/8/8/8/8/QQQQQQQQ/RNBQKBNR w - - 0 1";
+constexpr const char* FIFTEEN_QUEENS = "qqqqkqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQKQQQ w - - 0 1";
+
+// A search that ignored its stop would hang the test run; this ends it with a message instead.
+// The bound is generous on purpose: it catches a search that never stops, not a slow one.
+class Watchdog {
+public:
+    explicit Watchdog(const char* what) : what_(what), thread_([this] { Watch(); }) {}
+    ~Watchdog() {
+        done_ = true;
+        thread_.join();
+    }
+
+private:
+    void Watch() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!done_) {
+            if (std::chrono::steady_clock::now() > end) {
+                std::fprintf(stderr, "%s: the search did not stop\n", what_);
+                std::_Exit(1);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    const char* what_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+class Stopping : public EngineTest {
+protected:
+    void TearDown() override {
+        abort_search = false;
+        EngineTest::TearDown();
+    }
+
+    // Thinks on the position and checks what every stopped search must guarantee.
+    void ThinkAndCheck(const char* fen, bool expect_move) {
+        LoadFenText(fen);
+        const std::uint64_t key = hash;
+        const int start_hply = hply;
+        Think(THINK_QUIET);
+        EXPECT_EQ(hash, key) << fen;
+        EXPECT_EQ(hply, start_hply) << fen;
+        EXPECT_EQ(ply, 0) << fen;
+        if (expect_move) {
+            ASSERT_NE(pv[0][0], 0u) << fen;
+            EXPECT_EQ(IsLegalMove(pv[0][0]), 1) << fen << " " << Text(pv[0][0]);
+        } else {
+            EXPECT_EQ(pv[0][0], 0u) << fen;
+        }
+    }
+};
+
+TEST_F(Stopping, AStopBeforeTheSearchGivesTheFirstLegalRootMove) {
+    struct Case {
+        const char* fen;
+        const char* move;  // "-" when there is none
+    } cases[] = {
+        {START_FEN, "a2a3"},
+        // In check along the first rank: e1f1 and e1d1 come first in the list but stay in check.
+        {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", "e1e2"},
+        {"7k/6Q1/5K2/8/8/8/8/8 b - - 0 1", "-"},  // mated
+        {"7k/8/6Q1/5K2/8/8/8/8 b - - 0 1", "-"},  // stalemated
+    };
+    max_depth = 5;
+    for (const Case& c : cases) {
+        abort_search = true;
+        ThinkAndCheck(c.fen, c.move[0] != '-');
+        EXPECT_EQ(Text(pv[0][0]), c.move) << c.fen;
+        // The stop is seen at the very first node, before any move is made.
+        EXPECT_EQ(nodes, 1) << c.fen;
+        EXPECT_EQ(qnodes, 0) << c.fen;
+    }
+}
+
+TEST_F(Stopping, AStopPrintsNoIterationAndNoSummary) {
+    abort_search = true;
+    LoadFenText(START_FEN);
+    max_depth = 3;
+    ::testing::internal::CaptureStdout();
+    Think(THINK_CONSOLE);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ply  time    nodes   qnodes    total    score  pv\n");
+}
+
+// The other thread's stop reaches a search deep inside a capture search of its first iteration.
+TEST_F(Stopping, AStopFromAnotherThreadEndsALongSearch) {
+    Watchdog watchdog("stop from another thread");
+    max_time = 1000000000;
+    max_depth = MAX_PLY;
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        abort_search = true;
+    });
+    ThinkAndCheck(NINE_QUEENS, true);
+    stopper.join();
+    EXPECT_EQ(stop_search, 1);
+}
+
+// With a budget of a tenth of a second the first iteration of these positions would run for
+// minutes; the hard limit cuts it and a legal move comes all the same. (The console test runs
+// them at st 1 through the binary.)
+TEST_F(Stopping, TheHardLimitCutsACrowdedFirstIteration) {
+    for (const char* fen : {NINE_QUEENS, FIFTEEN_QUEENS}) {
+        Watchdog watchdog(fen);
+        max_time = 100;
+        max_depth = 10000;
+        ThinkAndCheck(fen, true);
+        EXPECT_EQ(stop_search, 1) << fen;
+    }
+}
+
+// With no budget at all iteration 1 of an ordinary position still runs to its end: its best
+// move is played, not merely the first legal one.
+TEST_F(Stopping, TheFirstIterationOfAnOrdinaryPositionAlwaysCompletes) {
+    max_time = 0;
+    max_depth = 10000;
+    ThinkAndCheck(START_FEN, true);
+    EXPECT_EQ(Text(pv[0][0]), "b1c3");
+    EXPECT_EQ(stop_search, 1);
+}
+
+}  // namespace
+}  // namespace kh_test
