@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "board/board.h"
 #include "board/notation.h"
 #include "book/book.h"
 #include "book/pgn.h"
+#include "book/pgn_lexer.h"
+#include "book/pgn_stream.h"
 #include "book/probe.h"
 
 namespace {
@@ -22,27 +26,32 @@ std::uint32_t TickMs() {
 
 enum class GameEnd { DONE, WRITE_FAILED };
 
+// Long enough for any SAN move with its marks; a longer word is no move and is refused whole.
+constexpr std::size_t SAN_CHARS = 15;
+
+void SkipRest(int number, const char* token) {
+    std::printf("Game %i: cannot play %s, rest of game skipped.\n", number, token);
+}
+
 // Enters one game's moves, each before it is played. A move that cannot be decoded or is not
 // legal here gives no record; the rest of its game is skipped, since every later position
-// would be wrong.
-GameEnd CompileGame(std::FILE* in, std::FILE* out, PgnReader& reader, int game, int max_ply) {
+// would be wrong. A game set up from a position of its own is skipped at its first move.
+GameEnd CompileGame(std::FILE* out, const PgnGame& game, int number, int max_ply) {
     int entered = 0;
-    while (NextPgnToken(in, reader)) {
-        char token[sizeof reader.token];
-        std::memcpy(token, reader.token, sizeof token);
+    for (const std::string_view move : game.moves) {
+        char token[SAN_CHARS + 1] = {};
+        move.copy(token, std::min(move.size(), SAN_CHARS));
+        if (StartsFromSetUp(game)) return SkipRest(number, token), GameEnd::DONE;
+        char san[sizeof token];
+        std::memcpy(san, token, sizeof san);
         char text[8];
-        DecodeSan(reader.token, text);
+        DecodeSan(san, text);
         const std::uint32_t id = ParseMove(text);
-        if (id == 0 || !IsLegalMove(id)) {
-            std::printf("Game %i: cannot play %s, rest of game skipped.\n", game, token);
-            return GameEnd::DONE;
-        }
+        if (id == 0 || !IsLegalMove(id)) return SkipRest(number, token), GameEnd::DONE;
         if (!WriteBookEntry(out, BookEntry{hash, id, 0})) return GameEnd::WRITE_FAILED;
         MakeMove(MoveFromId(id));
         ply = 0;
-        ++entered;
-        EndPgnToken(reader);
-        if (AtGameEnd(in) || entered > max_ply) break;
+        if (++entered > max_ply) break;
     }
     return GameEnd::DONE;
 }
@@ -65,14 +74,20 @@ int MakeBookFromPgn(const char* input_name, const char* output_name, int max_ply
 
     bool written = WriteBookHeader(out);
     int games = 0;
-    PgnReader reader{};
-    while (written) {
-        NewGame(0);
-        if (!StartPgnGame(in, reader)) break;
-        written = CompileGame(in, out, reader, games + 1, max_ply) == GameEnd::DONE;
-        if (!written) break;
-        ++games;
-        std::printf("Games parsed: %i\n", games);
+    PgnChunkReader chunks(in);
+    std::string chunk;
+    PgnGame game;
+    while (written && chunks.Next(chunk)) {
+        PgnLexer lexer(chunk);
+        while (written && lexer.Next(game)) {
+            // Moves before any tag section are no game, as they never were.
+            if (game.tags.empty()) continue;
+            NewGame(0);
+            written = CompileGame(out, game, games + 1, max_ply) == GameEnd::DONE;
+            if (!written) break;
+            ++games;
+            std::printf("Games parsed: %i\n", games);
+        }
     }
     NewGame(0);
     std::fclose(in);

@@ -1,5 +1,6 @@
 #include "book/pgn.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "board/board.h"
@@ -7,13 +8,6 @@
 #include "board/offsets.h"
 
 namespace {
-
-bool IsSeparator(int c) { return c == ' ' || c == '\n' || c == '\r'; }
-
-void ClearToken(PgnReader& reader) {
-    std::memset(reader.token, 0, sizeof reader.token);
-    reader.length = 0;
-}
 
 // Check, mate and annotation marks say nothing about the move itself.
 void CutMarks(char* token) {
@@ -106,88 +100,6 @@ int FindPiece(const char* prefix, int dest) {
 }
 
 }  // namespace
-
-int StartPgnGame(std::FILE* in, PgnReader& reader) {
-    int c;
-    while ((c = std::getc(in)) != EOF && c != '[') {
-    }
-    if (c == EOF) return 0;
-    reader.depth = 1;
-    reader.pair = 0;
-    reader.half = 0;
-    ClearToken(reader);
-    return 1;
-}
-
-int NextPgnToken(std::FILE* in, PgnReader& reader) {
-    for (;;) {
-        const int c = std::getc(in);
-        // A last game without a result or a line end still has its last move.
-        if (c == EOF) return reader.token[0] != 0;
-        if (c == '[') {
-            ++reader.depth;
-            continue;
-        }
-        if (c == ']') {
-            --reader.depth;
-            continue;
-        }
-        if (reader.depth != 0) continue;
-        if (c == '.') {
-            ClearToken(reader);
-            reader.pair = 1;
-            continue;
-        }
-        if (!reader.pair) continue;
-        if (IsSeparator(c)) {
-            if (reader.token[0]) return 1;
-            ClearToken(reader);
-            continue;
-        }
-        // Whatever does not fit is an annotation or garbage; the token stays bounded.
-        if (reader.length < PGN_TOKEN_CHARS) reader.token[reader.length++] = static_cast<char>(c);
-    }
-}
-
-void EndPgnToken(PgnReader& reader) {
-    if (++reader.half == 2) {
-        reader.half = 0;
-        reader.pair = 0;
-    }
-    ClearToken(reader);
-}
-
-int AtGameEnd(std::FILE* in) {
-    const long start = std::ftell(in);
-    if (start < 0) return 0;  // cannot look ahead and come back: let the moves speak
-    char ahead[8] = {};
-    int result = 0;
-    if (std::fread(ahead, 1, 3, in) < 3) {
-        result = 1;
-    } else {
-        std::fseek(in, start, SEEK_SET);
-        int c;
-        while (IsSeparator(c = std::getc(in))) {
-        }
-        if (c == EOF) {
-            result = 1;
-        } else {
-            std::memset(ahead, 0, sizeof ahead);
-            ahead[0] = static_cast<char>(c);
-            const std::size_t more = std::fread(ahead + 1, 1, 2, in);  // zero-filled at the end
-            (void)more;
-            if (ahead[0] == '{' || ahead[0] == '*' || !std::strcmp(ahead, "0-1") || !std::strcmp(ahead, "1-0")) {
-                result = 1;
-            } else {
-                const std::size_t rest = std::fread(ahead + 3, 1, 4, in);
-                (void)rest;
-                result = !std::memcmp(ahead, "1/2-1/2", 7);
-            }
-        }
-    }
-    std::fseek(in, start, SEEK_SET);
-    return result;
-}
 
 void DecodeSan(char* token, char out[8]) {
     std::memset(out, 0, 8);

@@ -46,12 +46,12 @@ const ReaderCase reader_cases[] = {
     {"ply limit 2", RUY_LOPEZ, 2, "e2e4 e7e5 g1f3", 1},
     {"ply limit 0", RUY_LOPEZ, 0, "e2e4", 1},
     {"negative ply limit", RUY_LOPEZ, -3, "e2e4", 1},
-    {"dots in tags, comment ends the game",
+    {"dots in tags, a comment between moves",
      "[Event \"F.I.D.E. 1.0\"]\n[Date \"1886.01.11\"]\n\n1. e4 e5 2. Nf3 {a comment} Nc6 1-0\n", 20,
-     "e2e4 e7e5 g1f3", 1},
+     "e2e4 e7e5 g1f3 b8c6", 1},
     {"star result, no space after the dot", "[Event \"a\"]\n1.d4 d5 2.c4 *\n", 20, "d2d4 d7d5 c2c4", 1},
-    {"game without moves merges with the next",
-     "[Event \"a\"]\n[Result \"1-0\"]\n\n1-0\n\n[Event \"b\"]\n\n1. e4 e5 *\n", 20, "e2e4 e7e5", 1},
+    {"game without moves is a game of its own",
+     "[Event \"a\"]\n[Result \"1-0\"]\n\n1-0\n\n[Event \"b\"]\n\n1. e4 e5 *\n", 20, "e2e4 e7e5", 2},
     {"two games", "[Event \"a\"]\n1. e4 e5 1-0\n\n[Event \"b\"]\n1. d4 Nf6 2. c4 0-1\n", 20,
      "e2e4 e7e5 | d2d4 g8f6 c2c4", 2},
     {"results after White's move", "[E]\n1. e4 1-0\n[E]\n1. d4 0-1\n[E]\n1. c4 1/2-1/2\n[E]\n1. Nf3 *\n", 20,
@@ -65,6 +65,12 @@ const ReaderCase reader_cases[] = {
      "[E]\n1. e4 d5 2. exd5 c6 3. dxc6 Nf6 4. cxb7 Nbd7 5. bxa8=Q e5 6. Nf3 Bd6 7. Bc4 O-O 8. O-O *\n", 20,
      "e2e4 d7d5 e4d5 c7c6 d5c6 g8f6 c6b7 b8d7 b7a8q e7e5 g1f3 f8d6 f1c4 e8g8 e1g1", 1},
     {"no game at all", "1. e4 e5 *\n", 20, "", 0},
+    {"moves before the first tags are no game", "1. e4 e5 *\n[E]\n1. d4 *\n", 20, "d2d4", 1},
+    {"numeric annotations", "[E]\n1. e4 $1 e5 $14 *\n", 20, "e2e4 e7e5", 1},
+    {"variations", "[E]\n1. e4 (1. d4 d5 (1... Nf6)) e5 *\n", 20, "e2e4 e7e5", 1},
+    {"comment before the first move, clock comments after each",
+     "[E]\n{ opening [%csl Ge4] }\n1. e4 { [%clk 0:09:56] } 1... e5 { [%clk 0:09:58] } 2. Nf3 { [%clk 0:09:50] } *\n", 20,
+     "e2e4 e7e5 g1f3", 1},
     // Correct SAN: the knight on c6 is pinned, so Ne7 needs no file; the g8 knight is meant.
     {"pinned lower candidate", "[E]\n1. e4 e6 2. d4 d5 3. Nc3 Nc6 4. Bb5 Ne7 5. Nf3 *\n", 20,
      "e2e4 e7e6 d2d4 d7d5 b1c3 b8c6 f1b5 g8e7 g1f3", 1},
@@ -98,8 +104,11 @@ TEST_F(Compiler, UnplayableMoveSkipsTheRestOfItsGame) {
         // The only knight that reaches e4 is pinned by Bb4: the move is illegal and refused.
         {"pinned only candidate", "[E]\n1. d4 e6 2. Nc3 Bb4 3. Ne4 *\n", "d2d4 e7e6 b1c3 f8b4",
          "Game 1: cannot play Ne4, rest of game skipped.\n"},
-        {"numeric annotation", "[E]\n1. e4 $1 e5 *\n", "e2e4", "Game 1: cannot play $1, rest of game skipped.\n"},
-        {"variation", "[E]\n1. e4 (1. d4 d5) e5 *\n", "e2e4", "Game 1: cannot play d4, rest of game skipped.\n"},
+        // Its moves do not start from the initial position.
+        {"set-up position", "[E]\n1. d4 *\n[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\"]\n1. e4 *\n[E]\n1. c4 *\n",
+         "d2d4 | c2c4", "Game 2: cannot play e4, rest of game skipped.\n"},
+        {"FEN without SetUp", "[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\"]\n1. e3 *\n", "",
+         "Game 1: cannot play e3, rest of game skipped.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,44 @@
+#include "book/pgn_stream.h"
+
+#include "book/pgn_lexer.h"
+
+std::size_t LastPgnGameStart(const std::string& text) {
+    PgnLexer lexer(text);
+    PgnGame game;
+    std::size_t last = 0;
+    while (lexer.Next(game)) last = game.begin;
+    return last;
+}
+
+PgnChunkReader::PgnChunkReader(std::FILE* in, std::size_t block) : in_(in), block_(block > 0 ? block : 1) {}
+
+void PgnChunkReader::ReadBlock() {
+    const std::size_t old = pending_.size();
+    pending_.resize(old + block_);
+    const std::size_t got = std::fread(pending_.data() + old, 1, block_, in_);
+    pending_.resize(old + got);
+    if (got < block_) {
+        done_ = true;
+        failed_ = std::ferror(in_) != 0;
+    }
+}
+
+bool PgnChunkReader::Next(std::string& chunk) {
+    for (;;) {
+        if (!done_) ReadBlock();
+        if (done_) {
+            // Everything left is the input's last run, its last game ended by the end itself.
+            chunk.swap(pending_);
+            pending_.clear();
+            return !chunk.empty();
+        }
+        // The last game may go on in the next block: keep it back. While the text holds a
+        // single game, read on until a second one starts or the input ends.
+        const std::size_t cut = LastPgnGameStart(pending_);
+        if (cut > 0) {
+            chunk.assign(pending_, 0, cut);
+            pending_.erase(0, cut);
+            return true;
+        }
+    }
+}
