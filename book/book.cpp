@@ -3,6 +3,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "book/data_files.h"
+#include "book/input_file.h"
 
 BookEntry* book = nullptr;
 int book_size = 0;
@@ -47,7 +51,8 @@ bool ReadBookEntry(std::FILE* in, BookEntry& entry) {
 
 int BookFileEntries(const char* name) {
     if (!name || !name[0]) return 1;
-    std::FILE* f = std::fopen(name, "rb");
+    // LoadBook says what is wrong with the file; here it only counts as not there.
+    std::FILE* f = OpenInputFile(FindDataFile(name).c_str(), "rb", Report::QUIET);
     if (!f) return 1;
     std::fseek(f, 0, SEEK_END);
     const long length = std::ftell(f);
@@ -77,7 +82,8 @@ void AllocBook(const char* name) {
 }
 
 int LoadBook(const char* name) {
-    std::FILE* f = std::fopen(name, "rb");
+    const std::string path = FindDataFile(name);
+    std::FILE* f = OpenInputFile(path.c_str(), "rb", Report::UNUSUAL);
     if (!f) {
         std::printf("Book file %s not found.\n", name);
         return 0;
@@ -98,6 +104,7 @@ int LoadBook(const char* name) {
     const int slots = book ? book_size : 0;
     for (int i = 0; i < slots && ReadBookEntry(f, book[i]); ++i) {
     }
+    ReadFailed(f, path.c_str());
     std::fclose(f);
     std::printf("Opening book %s loaded!\n", name);
     return 1;

@@ -1,16 +1,21 @@
 #include "book/fileio.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "board/board.h"
 #include "board/notation.h"
 #include "book/book.h"
+#include "book/input_file.h"
+#include "book/output_file.h"
 #include "book/pgn.h"
 #include "book/pgn_lexer.h"
 #include "book/pgn_stream.h"
@@ -56,17 +61,35 @@ GameEnd CompileGame(std::FILE* out, const PgnGame& game, int number, int max_ply
     return GameEnd::DONE;
 }
 
+// True when both names lead to one file, through any path, symlink or hard link.
+bool SameFile(const char* a, const char* b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+// Opens the PGN input and the book's temporary output; false, with the reason on standard
+// error and nothing written, when either cannot be used.
+bool OpenFiles(const char* input_name, const char* output_name, std::FILE*& in, OutputFile& out) {
+    in = OpenInputFile(input_name, "rb", Report::ALL);
+    if (!in) return false;
+    if (SameFile(input_name, output_name)) {
+        std::fprintf(stderr, "Cannot write the book to %s: it is the input file %s; nothing written\n", output_name,
+                     input_name);
+    } else if (OpenOutputFile(out, output_name)) {
+        return true;
+    }
+    std::fclose(in);
+    return false;
+}
+
 }  // namespace
 
 int MakeBookFromPgn(const char* input_name, const char* output_name, int max_ply) {
     NewGame(1);
-    std::FILE* in = std::fopen(input_name, "rb");
-    if (!in) return 0;
-    std::FILE* out = std::fopen(output_name, "wb");
-    if (!out) {
-        std::fclose(in);
-        return 0;
-    }
+    std::FILE* in = nullptr;
+    OutputFile book_file;
+    if (!OpenFiles(input_name, output_name, in, book_file)) return 0;
+    std::FILE* out = book_file.file;
     const std::uint32_t start = TickMs();
     // Every move of a game goes into the 800-entry history, and the legality tests need one
     // entry more above it.
@@ -89,15 +112,15 @@ int MakeBookFromPgn(const char* input_name, const char* output_name, int max_ply
             std::printf("Games parsed: %i\n", games);
         }
     }
+    if (!written) ReportFileProblem("write", output_name, std::strerror(errno));
     NewGame(0);
+    const bool read = !ReadFailed(in, input_name);
     std::fclose(in);
-    // Buffered writes fail late: a full disk may show only when the file is flushed and closed.
-    written = written && !std::ferror(out);
-    written = std::fclose(out) == 0 && written;
-    if (!written) {
-        std::printf("Cannot write book file %s.\n", output_name);
-        return 0;
-    }
+    // The old book stays as it was unless the new one is complete.
+    if (!written || !read) DiscardOutputFile(book_file);
+    else written = CommitOutputFile(book_file);
+    if (!written) std::printf("Cannot write book file %s.\n", output_name);
+    if (!written || !read) return 0;
     const std::uint32_t elapsed = TickMs() - start;
     std::printf("Successfully parsed %i games in %.4g seconds.\n", games, elapsed / 1000.0);
     std::printf("Book IO Version: %s\n\n", BOOK_IO_VERSION);

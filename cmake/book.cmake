@@ -1,6 +1,7 @@
 # The default opening book, compiled at build time from the PGN sources in data/book by the
-# engine's own compiler, so that its keys always match the engine that loads it.
-set(KH_BOOK_FILE ${KH_PLAY_DIR}/iccf10k.khv)
+# engine's own compiler, so that its keys always match the engine that loads it. It is made in
+# book/ of the build folder; the play folder and the installation take their copies from there.
+set(KH_BOOK_FILE ${CMAKE_BINARY_DIR}/book/iccf10k.khv)
 set(KH_BOOK_PLY 20)  # the think driver probes the book while at most 20 half-moves are played
 
 # Real games first, then the opening lines. The glob only makes the build look again when a
@@ -21,7 +22,7 @@ target_compile_options(makebook PRIVATE ${KH_WARNINGS})
 # it, the book.
 add_custom_command(
   OUTPUT ${KH_BOOK_FILE}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${KH_PLAY_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/book
   COMMAND makebook ${KH_BOOK_FILE} ${KH_BOOK_PLY} ${CMAKE_BINARY_DIR}/makebook.log ${KH_BOOK_PGN}
   DEPENDS makebook ${KH_BOOK_PGN}
   COMMENT "Compiling the opening book iccf10k.khv"

@@ -6,6 +6,7 @@
 
 #include "board/board.h"
 #include "board/notation.h"
+#include "book/input_file.h"
 #include "frontend/input.h"
 
 namespace {
@@ -83,12 +84,14 @@ int LoadFen(const char* name) {
     NewGame(1);
     ClearBoard();
     EndSetup();
-    std::FILE* f = std::fopen(name, "r");
+    std::FILE* f = OpenInputFile(name, "r", Report::ALL);
     if (!f) return 0;
     char text[FEN_READ_BYTES + 1];
     std::size_t n = std::fread(text, 1, FEN_READ_BYTES, f);
     text[n] = 0;
+    const bool failed = ReadFailed(f, name);
     std::fclose(f);
+    if (failed) return 0;
     LoadFenText(text);
     return 1;
 }

@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "board/board.h"
 #include "board/offsets.h"
 #include "board/random.h"
 #include "board/zobrist.h"
 #include "book/book.h"
+#include "book/data_files.h"
+#include "book/input_file.h"
 #include "frontend/input.h"
 #include "search/clock.h"
 #include "search/tt.h"
@@ -40,7 +43,8 @@ void SetIniKey(const char* key, const char* value, int use_default) {
 
 void ReadIniFile(const char* name) {
     std::array<bool, ini_keys.size()> found{};
-    std::FILE* f = std::fopen(name, "r");
+    const std::string path = FindDataFile(name);
+    std::FILE* f = OpenInputFile(path.c_str(), "r", Report::UNUSUAL);
     if (!f) {
         std::printf("No %s file found - setting INI keys to default values.\n", name);
         for (const char* key : ini_keys) SetIniKey(key, nullptr, 1);
@@ -59,6 +63,7 @@ void ReadIniFile(const char* name) {
             break;
         }
     }
+    ReadFailed(f, path.c_str());
     for (std::size_t i = 0; i < ini_keys.size(); ++i)
         if (!found[i]) SetIniKey(ini_keys[i], nullptr, 1);
     std::fclose(f);

@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::remove(joined.c_str());
     if (!ok) {
+        // The compiler left any earlier book as it was.
         std::cerr << "makebook: compiling " << output << " failed, see " << argv[3] << "\n";
-        std::remove(output.c_str());
         return 1;
     }
     return 0;

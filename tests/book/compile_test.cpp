@@ -175,11 +175,10 @@ TEST_F(Compiler, FilesThatCannotBeOpenedOrWrittenAreFailures) {
         {"folder that does not exist", PathOf("in.pgn"), "/nonexistent-dir/x.khv", ""},
         {"output is a folder", PathOf("in.pgn"), dir_.string(), ""},
         {"read-only file system", PathOf("in.pgn"), "/proc/kh-book.khv", ""},
-        {"full device", PathOf("in.pgn"), "/dev/full", "Cannot write book file /dev/full.\n"},
+        {"device", PathOf("in.pgn"), "/dev/null", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.output == "/dev/full" && !std::filesystem::exists(c.output)) continue;
         ::testing::internal::CaptureStdout();
         const int result = MakeBookFromPgn(c.input.c_str(), c.output.c_str(), 20);
         const std::string printed = ::testing::internal::GetCapturedStdout();

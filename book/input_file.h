@@ -1,0 +1,18 @@
+// Opening the files the engine reads (its ini, its book, FEN and PGN files) and reporting why
+// one cannot be read.
+#pragma once
+#include <cstdio>
+
+// Which failures to open say why on standard error: quiet (a second look at a file already
+// reported), all but a missing file (the engine's own files, whose absence their own messages
+// say), or all (a file the user named).
+enum class Report { QUIET, UNUSUAL, ALL };
+
+// Opens `path` for reading only when it is a regular file: a FIFO or a device would block or
+// never end, and a folder opens but reads as nothing. A file that is not there is reported
+// only with Report::ALL.
+std::FILE* OpenInputFile(const char* path, const char* mode, Report report);
+// "Cannot <action> <name>: <reason>" on standard error.
+void ReportFileProblem(const char* action, const char* name, const char* reason);
+// True when reading `f` failed (not merely ended); the system's reason goes to standard error.
+bool ReadFailed(std::FILE* f, const char* name);
