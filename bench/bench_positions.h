@@ -39,7 +39,7 @@ inline const std::vector<BenchPosition>& Positions() {
 }
 
 struct SearchResult {
-    int nodes = 0, qnodes = 0;  // of the last iteration
+    long long nodes = 0, qnodes = 0;  // of the last iteration
     long long all_nodes = 0;    // nodes and qnodes of every iteration
     int score = 0;
     std::string best;
@@ -100,10 +100,11 @@ inline SearchResult RunSearch(const BenchPosition& p) {
         if (end == std::string::npos) end = out.size();
         const std::string line = out.substr(at, end - at);
         at = end + 1;
-        int depth, nodes, qnodes, total, score, used = 0;
+        int depth, score, used = 0;
+        long long nodes, qnodes, total;
         double seconds;
         long long ab, q, all;
-        if (std::sscanf(line.c_str(), "%d %lf %d %d %d %d%n", &depth, &seconds, &nodes, &qnodes, &total, &score,
+        if (std::sscanf(line.c_str(), "%d %lf %lld %lld %lld %d%n", &depth, &seconds, &nodes, &qnodes, &total, &score,
                         &used) == 6) {
             r.nodes = nodes;
             r.qnodes = qnodes;

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         all_nodes += r.all_nodes;
         all_seconds += seconds;
         if (!signature_only)
-            std::printf("%-20s %5d %10d %10d %7s %6d %9.3f %12.0f\n", p.name, p.depth, r.nodes, r.qnodes,
+            std::printf("%-20s %5d %10lld %10lld %7s %6d %9.3f %12.0f\n", p.name, p.depth, r.nodes, r.qnodes,
                         r.best.c_str(), r.score, seconds, seconds > 0 ? double(r.all_nodes) / seconds : 0.0);
     }
     if (!signature_only) {

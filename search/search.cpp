@@ -1,5 +1,7 @@
 #include "search/search.h"
 
+#include <climits>
+
 #include "board/attack.h"
 #include "board/board.h"
 #include "board/movegen.h"
@@ -10,8 +12,8 @@
 std::array<std::array<std::uint32_t, MAX_PLY>, MAX_PLY> pv;
 std::array<int, MAX_PLY> pv_length;
 int follow_pv;
-int nodes;
-int qnodes;
+std::int64_t nodes;
+std::int64_t qnodes;
 int max_ply_reached;
 std::uint32_t start_time;
 std::uint32_t stop_time;
@@ -30,6 +32,15 @@ inline void BoostPvMove() {
         }
     }
     follow_pv = 0;
+}
+
+// A search of hours can raise one entry past the int range; it stops where the ordering bonus
+// still fits on top of it, long after it outranks every other quiet move.
+constexpr int HISTORY_CAP = INT_MAX - PV_BONUS;
+
+inline void RaiseHistory(Move m, int depth) {
+    int& h = history[m.from][m.to];
+    h = h > HISTORY_CAP - depth ? HISTORY_CAP : h + depth;
 }
 
 inline void UpdatePv(std::uint32_t id) {
@@ -84,7 +95,7 @@ int Search(int depth, int alpha, int beta) {
         if (stop_search) return 0;
         if (score >= beta) return beta;
         if (score > alpha) {
-            history[m.from][m.to] += depth;
+            RaiseHistory(m, depth);
             UpdatePv(MoveId(m));
             alpha = score;
         }

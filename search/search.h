@@ -18,8 +18,9 @@ inline constexpr int QUIESCE_POLL_INTERVAL = 4096;  // capture-search nodes betw
 extern std::array<std::array<std::uint32_t, MAX_PLY>, MAX_PLY> pv;
 extern std::array<int, MAX_PLY> pv_length;
 extern int follow_pv;
-extern int nodes;
-extern int qnodes;
+// 64 bits: a long search passes 2^31 nodes in one iteration.
+extern std::int64_t nodes;
+extern std::int64_t qnodes;
 extern int max_ply_reached;
 extern int stop_search;  // set when the search unwinds for the clock or for abort_search
 // Written by Think: the start of the move's thinking and the end of its budget.

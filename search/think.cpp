@@ -1,6 +1,7 @@
 #include "search/think.h"
 
 #include <array>
+#include <cinttypes>
 #include <climits>
 #include <cstdio>
 
@@ -19,10 +20,10 @@ int think_depth_cap = MAX_PLY;
 namespace {
 
 struct IterationStats {
-    std::array<int, MAX_PLY + 2> nodes;  // by iteration number, from 1
-    std::array<int, MAX_PLY + 2> qnodes;
-    long long total_nodes;
-    long long total_qnodes;
+    std::array<std::int64_t, MAX_PLY + 2> nodes;  // by iteration number, from 1
+    std::array<std::int64_t, MAX_PLY + 2> qnodes;
+    std::int64_t total_nodes;
+    std::int64_t total_qnodes;
 };
 
 // Iteration 1 runs to its end in normal play, whatever the budget: it may take this many times
@@ -59,7 +60,8 @@ void ResetSearch() {
     pv_length.fill(0);
     for (auto& row : history) row.fill(0);
     ply = 0;
-    nodes = qnodes = max_ply_reached = stop_search = 0;
+    nodes = qnodes = 0;
+    max_ply_reached = stop_search = 0;
 }
 
 // True when the book supplied the move.
@@ -83,16 +85,17 @@ void PrintPv() {
 
 void PrintIteration(int output, int i, int score, std::uint32_t stamp, std::uint32_t t) {
     if (output == THINK_CONSOLE)
-        std::printf("%2d  %5.2g%9d%9d  %9d %5d  ", i, Seconds(stamp, t), nodes, qnodes, nodes + qnodes, score);
+        std::printf("%2d  %5.2g%9" PRId64 "%9" PRId64 "  %9" PRId64 " %5d  ", i, Seconds(stamp, t), nodes, qnodes,
+                    nodes + qnodes, score);
     if (output == THINK_XBOARD) {
         const int centiseconds = int(Seconds(start_time, GetMs()) * 100);
-        std::printf("%d %d %d %d", i, score, centiseconds, nodes + qnodes);
+        std::printf("%d %d %d %" PRId64, i, score, centiseconds, nodes + qnodes);
         std::fflush(stdout);
     }
     if (output == THINK_CONSOLE || output == THINK_XBOARD) PrintPv();
 }
 
-void PrintRatios(const char* title, const char* average, const std::array<int, MAX_PLY + 2>& counts, int last) {
+void PrintRatios(const char* title, const char* average, const std::array<std::int64_t, MAX_PLY + 2>& counts, int last) {
     std::printf("%s", title);
     float sum = 0;
     int ratios = 0;
@@ -111,12 +114,12 @@ void PrintSummary(const IterationStats& s, int last) {
     const double elapsed = Seconds(start_time, GetMs());
     PrintRatios("Bfact: ", "AveBfact", s.nodes, last);
     PrintRatios("QBfact: ", "AveQBfact", s.qnodes, last);
-    const long long total = s.total_nodes + s.total_qnodes;
-    std::printf("Total ABnodes: %d, Total qnodes: %d, Total nodes: %d\n", int(s.total_nodes), int(s.total_qnodes),
-                int(total));
+    const std::int64_t total = s.total_nodes + s.total_qnodes;
+    std::printf("Total ABnodes: %" PRId64 ", Total qnodes: %" PRId64 ", Total nodes: %" PRId64 "\n", s.total_nodes,
+                s.total_qnodes, total);
     // A search that took no measurable time has no rate; 0 says so without dividing by zero.
-    const int nps = elapsed > 0 ? int(double(total) / elapsed) : 0;
-    std::printf("Execution time: %.4g seconds, %.4d nodes per second\n", elapsed, nps);
+    const std::int64_t nps = elapsed > 0 ? std::int64_t(double(total) / elapsed) : 0;
+    std::printf("Execution time: %.4g seconds, %.4" PRId64 " nodes per second\n", elapsed, nps);
     std::printf("Max quiescent depth: %d\n\n", max_ply_reached);
 }
 

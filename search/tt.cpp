@@ -1,6 +1,7 @@
 #include "search/tt.h"
 
 #include <array>
+#include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +13,9 @@
 TTEntry* tt_table = nullptr;
 int tt_size = 0;
 int tt_memory_mb = TT_DEFAULT_MB;
-int tt_peeks = 0;
-int tt_hits = 0;
-int tt_misses = 0;
+std::int64_t tt_peeks = 0;
+std::int64_t tt_hits = 0;
+std::int64_t tt_misses = 0;
 
 namespace {
 
@@ -60,7 +61,8 @@ void ClearTT() {
 void ClearTTStats() { tt_peeks = tt_hits = tt_misses = 0; }
 
 void PrintTTStats() {
-    std::printf("TTablePeeks: %d, TTableHits: %d, TTableMisses: %d\n", tt_peeks, tt_hits, tt_misses);
+    std::printf("TTablePeeks: %" PRId64 ", TTableHits: %" PRId64 ", TTableMisses: %" PRId64 "\n", tt_peeks, tt_hits,
+                tt_misses);
 }
 
 void DumpTT() {

@@ -19,9 +19,10 @@ inline constexpr int TT_DEFAULT_MB = 4;
 extern TTEntry* tt_table;  // written by AllocTT, ClearTT and the leaf procedure
 extern int tt_size;
 extern int tt_memory_mb;  // set from the ini file before AllocTT
-extern int tt_peeks;
-extern int tt_hits;
-extern int tt_misses;
+// Counted over the whole process until clearstats: 64 bits, since a long session passes 2^31.
+extern std::int64_t tt_peeks;
+extern std::int64_t tt_hits;
+extern std::int64_t tt_misses;
 
 void AllocTT();
 void ClearTT();

@@ -29,7 +29,7 @@ protected:
     };
     // One leaf call, told apart by the counters: a hit runs no capture search.
     Probe Leaf(int alpha, int beta) {
-        const int hits = tt_hits, misses = tt_misses, q = qnodes;
+        const std::int64_t hits = tt_hits, misses = tt_misses, q = qnodes;
         const int value = LeafSearch(alpha, beta);
         const bool hit = tt_hits == hits + 1;
         EXPECT_EQ(tt_hits + tt_misses, hits + misses + 1);
@@ -169,7 +169,7 @@ TEST_F(Table, StatisticsCountEveryLeaf) {
                                           std::to_string(tt_hits) + ", TTableMisses: " +
                                           std::to_string(tt_misses) + "\n");
     // A new game clears the table but not the counters.
-    const int peeks = tt_peeks;
+    const std::int64_t peeks = tt_peeks;
     NewGame(1);
     EXPECT_EQ(tt_peeks, peeks);
     ClearTTStats();
