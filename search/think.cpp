@@ -11,6 +11,7 @@
 #include "book/probe.h"
 #include "search/clock.h"
 #include "search/search.h"
+#include "search/summary.h"
 
 int max_time = CONSOLE_MAX_TIME;
 int max_depth = MAX_PLY;
@@ -18,13 +19,6 @@ bool use_book = true;
 int think_depth_cap = MAX_PLY;
 
 namespace {
-
-struct IterationStats {
-    std::array<std::int64_t, MAX_PLY + 2> nodes;  // by iteration number, from 1
-    std::array<std::int64_t, MAX_PLY + 2> qnodes;
-    std::int64_t total_nodes;
-    std::int64_t total_qnodes;
-};
 
 // Iteration 1 runs to its end in normal play, whatever the budget: it may take this many times
 // the budget, and never less than the floor, before the hard limit cuts it.
@@ -93,34 +87,6 @@ void PrintIteration(int output, int i, int score, std::uint32_t stamp, std::uint
         std::fflush(stdout);
     }
     if (output == THINK_CONSOLE || output == THINK_XBOARD) PrintPv();
-}
-
-void PrintRatios(const char* title, const char* average, const std::array<std::int64_t, MAX_PLY + 2>& counts, int last) {
-    std::printf("%s", title);
-    float sum = 0;
-    int ratios = 0;
-    for (int k = 1; k < last && counts[k + 1] != 0; ++k) {
-        // An iteration with no quiescence nodes (every leaf a table hit) gives an infinite ratio.
-        const double ratio = double(counts[k + 1]) / double(counts[k]);
-        std::printf(" %.2f", ratio);
-        sum += float(ratio);
-        ++ratios;
-    }
-    if (ratios) std::printf("  %s: %.2f", average, double(sum / float(ratios)));
-    std::printf("\n");
-}
-
-void PrintSummary(const IterationStats& s, int last) {
-    const double elapsed = Seconds(start_time, GetMs());
-    PrintRatios("Bfact: ", "AveBfact", s.nodes, last);
-    PrintRatios("QBfact: ", "AveQBfact", s.qnodes, last);
-    const std::int64_t total = s.total_nodes + s.total_qnodes;
-    std::printf("Total ABnodes: %" PRId64 ", Total qnodes: %" PRId64 ", Total nodes: %" PRId64 "\n", s.total_nodes,
-                s.total_qnodes, total);
-    // A search that took no measurable time has no rate; 0 says so without dividing by zero.
-    const std::int64_t nps = elapsed > 0 ? std::int64_t(double(total) / elapsed) : 0;
-    std::printf("Execution time: %.4g seconds, %.4" PRId64 " nodes per second\n", elapsed, nps);
-    std::printf("Max quiescent depth: %d\n\n", max_ply_reached);
 }
 
 }  // namespace
