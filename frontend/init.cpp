@@ -14,6 +14,8 @@
 #include "book/book.h"
 #include "book/data_files.h"
 #include "book/input_file.h"
+#include "book/opening_book.h"
+#include "book/polyglot_book.h"
 #include "frontend/input.h"
 #include "search/clock.h"
 #include "search/tt.h"
@@ -22,7 +24,8 @@ std::array<char, 40> book_file_name;
 
 namespace {
 
-constexpr std::array<const char*, 2> ini_keys = {"TRANSPOSITION_TABLE_MEMORY_MB", "OPENING_BOOK_FILENAME"};
+constexpr std::array<const char*, 3> ini_keys = {"TRANSPOSITION_TABLE_MEMORY_MB", "OPENING_BOOK_FILENAME",
+                                                 "BOOK_BEST_MOVE_ONLY"};
 
 // Like atoi, but a number too large for an int saturates instead of being undefined.
 int LeadingInt(const char* text) { return int(Clamp(std::strtoll(text, nullptr, 10), INT_MIN, INT_MAX)); }
@@ -38,6 +41,9 @@ void SetIniKey(const char* key, const char* value, int use_default) {
         const std::size_t n = std::min(std::strlen(name), book_file_name.size() - 1);
         std::memcpy(book_file_name.data(), name, n);
         book_file_name[n] = 0;
+    } else if (std::strcmp(key, ini_keys[2]) == 0) {
+        // Only polyglot books carry weights; our own book draws by repetition whatever this says.
+        book_best_move_only = !use_default && LeadingInt(value) != 0;
     }
 }
 
@@ -74,7 +80,7 @@ void InitEngine() {
     std::atexit(FreeTT);
     std::atexit(FreeBook);
     AllocTT();
-    AllocBook(book_file_name.data());
+    AllocOpeningBook(book_file_name.data());
     side = WHITE;
     xside = BLACK;
     ep = NO_SQUARE;
@@ -82,6 +88,6 @@ void InitEngine() {
     InitMoveTables();
     InitZobrist();
     NewGame(1);
-    LoadBook(book_file_name.data());
+    LoadOpeningBook(book_file_name.data());
     SeedRand(GetTicks());
 }

@@ -8,6 +8,7 @@
 #include "board/board.h"
 #include "board/movegen.h"
 #include "board/notation.h"
+#include "book/opening_book.h"
 #include "book/probe.h"
 #include "search/clock.h"
 #include "search/search.h"
@@ -61,7 +62,7 @@ void ResetSearch() {
 // True when the book supplied the move.
 bool TryBook(int output, std::uint32_t& stamp) {
     if (!use_book || hply > BOOK_PLY_LIMIT) return false;
-    const std::uint32_t move = ProbeBook();
+    const std::uint32_t move = ProbeOpeningBook();
     const std::uint32_t now = GetMs();
     if (output == THINK_CONSOLE) std::printf("Book %4.2g\n", Seconds(stamp, now));
     stamp = now;

@@ -1,0 +1,19 @@
+#include "book/opening_book.h"
+
+#include "book/book.h"
+#include "book/polyglot_book.h"
+#include "book/probe.h"
+
+bool polyglot_book_active = false;
+
+void AllocOpeningBook(const char* name) {
+    polyglot_book_active = name && IsPolyglotBookFile(name);
+    if (polyglot_book_active)
+        AllocPolyglotBook(name);
+    else
+        AllocBook(name);
+}
+
+int LoadOpeningBook(const char* name) { return polyglot_book_active ? LoadPolyglotBook(name) : LoadBook(name); }
+
+std::uint32_t ProbeOpeningBook() { return polyglot_book_active ? ProbePolyglotBook() : ProbeBook(); }

@@ -1,0 +1,139 @@
+#include "book/polyglot_book.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "board/board.h"
+#include "board/movegen.h"
+#include "board/random.h"
+#include "book/book.h"
+#include "book/data_files.h"
+#include "book/input_file.h"
+#include "book/polyglot_key.h"
+#include "book/probe.h"
+
+std::vector<PolyglotEntry> polyglot_book;
+bool book_best_move_only = false;
+
+namespace {
+
+struct Candidate {
+    std::uint32_t move;
+    std::uint32_t weight;
+};
+
+bool EndsWith(const char* name, const char* suffix) {
+    const std::size_t n = std::strlen(name), k = std::strlen(suffix);
+    return n >= k && std::strcmp(name + n - k, suffix) == 0;
+}
+
+long FileLength(std::FILE* f) {
+    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+    const long length = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    return length;
+}
+
+// Keys rise through the first entries, as a sort by key leaves them.
+bool LooksSorted(std::FILE* f) {
+    unsigned char bytes[POLYGLOT_ENTRY_SIZE];
+    std::uint64_t last = 0;
+    for (int i = 0; i < 64 && std::fread(bytes, 1, sizeof bytes, f) == sizeof bytes; ++i) {
+        const std::uint64_t key = DecodePolyglotEntry(bytes).key;
+        if (key < last) return false;
+        last = key;
+    }
+    return true;
+}
+
+// The generator's move whose code this is, or 0: a code the generator does not produce here
+// (a corrupt entry, a key collision) is never handed to MakeMove.
+std::uint32_t GeneratedMove(std::uint16_t code) {
+    GenMoves();
+    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i)
+        if (PolyglotMove(move_stack[i].move) == code) return MoveId(move_stack[i].move);
+    return 0;
+}
+
+std::vector<Candidate> Candidates(std::uint64_t key) {
+    std::vector<Candidate> found;
+    auto it = std::lower_bound(polyglot_book.begin(), polyglot_book.end(), key,
+                               [](const PolyglotEntry& e, std::uint64_t k) { return e.key < k; });
+    for (; it != polyglot_book.end() && it->key == key; ++it) {
+        if (it->weight == 0) continue;
+        const std::uint32_t move = GeneratedMove(it->move);
+        if (move && IsLegalMove(move)) found.push_back(Candidate{move, it->weight});
+    }
+    return found;
+}
+
+// A draw in [0, total): two 15-bit draws cover every sum of 16-bit weights a position can have.
+std::uint32_t Draw(std::uint32_t total) {
+    const std::uint32_t r = std::uint32_t(Rand()) << 15 | std::uint32_t(Rand());
+    return r % total;
+}
+
+}  // namespace
+
+bool IsPolyglotBookFile(const char* name) {
+    std::FILE* f = OpenInputFile(FindDataFile(name).c_str(), "rb", Report::QUIET);
+    if (!f) return false;
+    char header[BOOK_HEADER_SIZE];
+    const long length = FileLength(f);
+    const bool ours = std::fread(header, 1, sizeof header, f) == sizeof header &&
+                      std::memcmp(header + 18, BOOK_IO_VERSION, 4) == 0;
+    std::fseek(f, 0, SEEK_SET);
+    const bool polyglot =
+        !ours && (EndsWith(name, ".bin") || (length > 0 && length % POLYGLOT_ENTRY_SIZE == 0 && LooksSorted(f)));
+    std::fclose(f);
+    return polyglot;
+}
+
+void AllocPolyglotBook(const char* name) {
+    std::FILE* f = OpenInputFile(FindDataFile(name).c_str(), "rb", Report::QUIET);
+    const long length = f ? FileLength(f) : 0;
+    if (f) std::fclose(f);
+    const int entries = length > 0 ? int(length / POLYGLOT_ENTRY_SIZE) : 0;
+    std::printf("Openning book memory allocated.\n");
+    std::printf("Book size: %d\tBook memory footprint: %.2f MB\n", entries,
+                static_cast<double>(static_cast<float>(entries) * 16.0f / 1000000.0f));
+}
+
+int LoadPolyglotBook(const char* name) {
+    const std::string path = FindDataFile(name);
+    std::FILE* f = OpenInputFile(path.c_str(), "rb", Report::UNUSUAL);
+    if (!f) {
+        polyglot_book.clear();
+        std::printf("Book file %s not found.\n", name);
+        return 0;
+    }
+    // Like LoadBook, a read error is reported and whatever was read stays loaded.
+    ReadPolyglotEntries(f, path.c_str(), polyglot_book);
+    std::fclose(f);
+    // A book edited by hand may have lost its order; the binary search needs it back.
+    std::stable_sort(polyglot_book.begin(), polyglot_book.end(),
+                     [](const PolyglotEntry& a, const PolyglotEntry& b) { return a.key < b.key; });
+    std::printf("Opening book %s loaded!\n", name);
+    return 1;
+}
+
+std::uint32_t ProbePolyglotBook() {
+    if (polyglot_book.empty()) return 0;
+    const std::vector<Candidate> found = Candidates(PolyglotKey());
+    if (found.empty()) return 0;
+    std::uint32_t total = 0;
+    std::size_t best = 0;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        total += found[i].weight;
+        if (found[i].weight > found[best].weight) best = i;
+    }
+    std::size_t pick = best;
+    if (!book_best_move_only) {
+        std::uint32_t r = Draw(total);
+        for (pick = 0; r >= found[pick].weight; ++pick) r -= found[pick].weight;
+    }
+    std::printf("Choosing move %i from %i possible moves in book.\n", int(pick + 1), int(found.size()));
+    return found[pick].move;
+}

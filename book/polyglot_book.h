@@ -1,0 +1,21 @@
+// Playing from a polyglot book: the whole file in memory, probed by binary search.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "book/polyglot_entry.h"
+
+extern std::vector<PolyglotEntry> polyglot_book;  // written by LoadPolyglotBook, sorted by key
+extern bool book_best_move_only;  // written by the ini reader and the UCI options; false draws by weight
+
+// True when the file is a polyglot book: not our own header, and either named *.bin or a
+// whole number of entries whose keys rise.
+bool IsPolyglotBookFile(const char* name);
+// Prints the size lines the engine prints for its own book.
+void AllocPolyglotBook(const char* name);
+// 1 when the file was read; prints the same messages as LoadBook.
+int LoadPolyglotBook(const char* name);
+// A book move for the current position, or 0. Only entries with a weight whose move the
+// generator produces here and which is legal are candidates; one is drawn with probability
+// weight / total weight (or the heaviest, with book_best_move_only), and the draw is printed.
+std::uint32_t ProbePolyglotBook();

@@ -1,0 +1,76 @@
+#include "book/polyglot_entry.h"
+
+#include <cstring>
+
+#include "book/input_file.h"
+#include "book/output_file.h"
+
+namespace {
+
+void PutBe(unsigned char* p, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(value >> (8 * (bytes - 1 - i)));
+}
+
+std::uint64_t GetBe(const unsigned char* p, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = value << 8 | p[i];
+    return value;
+}
+
+}  // namespace
+
+void EncodePolyglotEntry(const PolyglotEntry& e, unsigned char* bytes) {
+    PutBe(bytes, e.key, 8);
+    PutBe(bytes + 8, e.move, 2);
+    PutBe(bytes + 10, e.weight, 2);
+    PutBe(bytes + 12, e.learn, 4);
+}
+
+PolyglotEntry DecodePolyglotEntry(const unsigned char* bytes) {
+    return PolyglotEntry{GetBe(bytes, 8), static_cast<std::uint16_t>(GetBe(bytes + 8, 2)),
+                         static_cast<std::uint16_t>(GetBe(bytes + 10, 2)),
+                         static_cast<std::uint32_t>(GetBe(bytes + 12, 4))};
+}
+
+bool ReadPolyglotEntries(std::FILE* f, const char* name, std::vector<PolyglotEntry>& entries) {
+    entries.clear();
+    std::vector<unsigned char> buffer(POLYGLOT_ENTRY_SIZE * 65536);
+    std::size_t carry = 0;
+    for (;;) {
+        const std::size_t got = std::fread(buffer.data() + carry, 1, buffer.size() - carry, f);
+        const std::size_t have = carry + got;
+        const std::size_t whole = have - have % POLYGLOT_ENTRY_SIZE;
+        for (std::size_t at = 0; at < whole; at += POLYGLOT_ENTRY_SIZE)
+            entries.push_back(DecodePolyglotEntry(buffer.data() + at));
+        carry = have - whole;
+        std::memmove(buffer.data(), buffer.data() + whole, carry);
+        if (got == 0) break;
+    }
+    return !ReadFailed(f, name);
+}
+
+bool ReadPolyglotFile(const char* name, std::vector<PolyglotEntry>& entries) {
+    std::FILE* f = OpenInputFile(name, "rb", Report::ALL);
+    if (!f) return false;
+    const bool ok = ReadPolyglotEntries(f, name, entries);
+    std::fclose(f);
+    return ok;
+}
+
+bool WritePolyglotFile(const char* name, const std::vector<PolyglotEntry>& entries) {
+    OutputFile out;
+    if (!OpenOutputFile(out, name)) return false;
+    std::vector<unsigned char> bytes(POLYGLOT_ENTRY_SIZE * 4096);
+    std::size_t used = 0;
+    bool ok = true;
+    for (std::size_t i = 0; i < entries.size() && ok; ++i) {
+        EncodePolyglotEntry(entries[i], bytes.data() + used);
+        used += POLYGLOT_ENTRY_SIZE;
+        if (used == bytes.size() || i + 1 == entries.size()) {
+            ok = std::fwrite(bytes.data(), 1, used, out.file) == used;
+            used = 0;
+        }
+    }
+    // A failed write leaves the error flag set, and the commit reports it and keeps the old file.
+    return CommitOutputFile(out) && ok;
+}
