@@ -1,16 +1,30 @@
 #include "book/pgn_lexer.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-// Moves, move numbers and termination markers all start like this.
-bool StartsSymbol(char c) { return IsLetter(c) || IsDigit(c); }
-// '/' is not a symbol character in PGN, but the draw marker 1/2-1/2 is read as one word.
-bool InSymbol(char c) {
-    return StartsSymbol(c) || c == '_' || c == '+' || c == '#' || c == '=' || c == ':' || c == '-' || c == '/';
+// What a byte can be outside comments and tags, one lookup per byte.
+enum CharClass : unsigned char { OTHER, BLANK, LINE_END, DIGIT, LETTER, SYMBOL_TAIL };
+
+constexpr std::array<unsigned char, 256> MakeClasses() {
+    std::array<unsigned char, 256> t{};
+    for (const char c : {' ', '\t', '\r', '\f', '\v'}) t[static_cast<unsigned char>(c)] = BLANK;
+    t['\n'] = LINE_END;
+    for (int c = '0'; c <= '9'; ++c) t[c] = DIGIT;
+    for (int c = 'a'; c <= 'z'; ++c) t[c] = t[c - 'a' + 'A'] = LETTER;
+    // '/' is not a symbol character in PGN, but the draw marker 1/2-1/2 is read as one word.
+    for (const char c : {'_', '+', '#', '=', ':', '-', '/'}) t[static_cast<unsigned char>(c)] = SYMBOL_TAIL;
+    return t;
 }
+constexpr std::array<unsigned char, 256> char_class = MakeClasses();
+static_assert(char_class['e'] == LETTER && char_class['4'] == DIGIT && char_class['\n'] == LINE_END);
+
+unsigned char ClassOf(char c) { return char_class[static_cast<unsigned char>(c)]; }
+bool IsDigit(char c) { return ClassOf(c) == DIGIT; }
+bool InSymbol(char c) { return ClassOf(c) >= DIGIT; }
 
 bool IsResult(std::string_view word) { return word == "1-0" || word == "0-1" || word == "1/2-1/2"; }
 
@@ -20,7 +34,46 @@ std::string_view WithoutMoveNumber(std::string_view word) {
     std::size_t digits = 0;
     while (digits < word.size() && IsDigit(word[digits])) ++digits;
     if (digits == word.size()) return {};
-    return digits > 0 && IsLetter(word[digits]) ? word.substr(digits) : word;
+    return digits > 0 && ClassOf(word[digits]) == LETTER ? word.substr(digits) : word;
+}
+
+// The position of `c` at or after `at`, or `size` when it is not there.
+std::size_t Find(const char* data, std::size_t size, std::size_t at, char c) {
+    const void* hit = at < size ? std::memchr(data + at, c, size - at) : nullptr;
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data) : size;
+}
+
+std::size_t SkipSpaces(const char* data, std::size_t size, std::size_t at) {
+    while (at < size && (data[at] == ' ' || data[at] == '\t')) ++at;
+    return at;
+}
+
+// The parts of a tag pair from its '[' on. A tag cut short by a line end ends there, so one
+// broken tag cannot swallow the moves after it.
+struct TagParts {
+    std::string_view name, value;
+    std::size_t end;  // just past the ']', or where the line or the text ends
+    bool closed;      // the ']' was there
+};
+
+TagParts ReadTagParts(const char* data, std::size_t size, std::size_t at) {
+    TagParts tag{};
+    at = SkipSpaces(data, size, at + 1);
+    const std::size_t name = at;
+    while (at < size && InSymbol(data[at])) ++at;
+    tag.name = {data + name, at - name};
+    at = SkipSpaces(data, size, at);
+    if (at < size && data[at] == '"') {
+        const std::size_t from = ++at;
+        while (at < size && data[at] != '"' && data[at] != '\n')
+            at += data[at] == '\\' && at + 1 < size && data[at + 1] != '\n' ? 2 : 1;
+        tag.value = {data + from, at - from};
+        if (at < size && data[at] == '"') ++at;
+    }
+    while (at < size && data[at] != ']' && data[at] != '\n') ++at;
+    tag.closed = at < size && data[at] == ']';
+    tag.end = tag.closed ? at + 1 : at;
+    return tag;
 }
 
 }  // namespace
@@ -59,26 +112,11 @@ std::string_view PgnLexer::ReadSymbol() {
     return {data_ + from, at_ - from};
 }
 
-// A tag pair from its '[' to its ']'. A tag cut short by a line end ends there, so one broken
-// tag cannot swallow the moves after it.
 void PgnLexer::ReadTag(PgnGame& game) {
-    ++at_;
-    while (at_ < size_ && (data_[at_] == ' ' || data_[at_] == '\t')) ++at_;
-    PgnTag tag;
-    tag.name = ReadSymbol();
-    while (at_ < size_ && (data_[at_] == ' ' || data_[at_] == '\t')) ++at_;
-    if (at_ < size_ && data_[at_] == '"') {
-        const std::size_t from = ++at_;
-        while (at_ < size_ && data_[at_] != '"' && data_[at_] != '\n') at_ += data_[at_] == '\\' && at_ + 1 < size_ ? 2 : 1;
-        tag.value = {data_ + from, at_ - from};
-        if (at_ < size_ && data_[at_] == '"') ++at_;
-    }
-    while (at_ < size_ && data_[at_] != ']' && data_[at_] != '\n') ++at_;
-    if (at_ < size_ && data_[at_] == ']') {
-        ++at_;
-        after_tag_ = true;
-    }
-    if (!tag.name.empty()) game.tags.push_back(tag);
+    const TagParts tag = ReadTagParts(data_, size_, at_);
+    at_ = tag.end;
+    after_tag_ = tag.closed;
+    if (!tag.name.empty()) game.tags.push_back(PgnTag{tag.name, tag.value});
 }
 
 bool PgnLexer::Next(PgnGame& game) {
@@ -90,13 +128,14 @@ bool PgnLexer::Next(PgnGame& game) {
     int depth = 0;          // variation nesting
     while (at_ < size_) {
         const char c = data_[at_];
-        if (c == '\n') {
+        const unsigned char kind = ClassOf(c);
+        if (kind == LINE_END) {
             line_start_ = true;
             after_tag_ = false;
             ++at_;
             continue;
         }
-        if (IsBlank(c)) {
+        if (kind == BLANK) {
             ++at_;
             continue;
         }
@@ -105,12 +144,11 @@ bool PgnLexer::Next(PgnGame& game) {
         line_start_ = after_tag_ = false;
 
         if ((c == '%' && line_start) || c == ';') {  // escape line, rest-of-line comment
-            while (at_ < size_ && data_[at_] != '\n') ++at_;
+            at_ = Find(data_, size_, at_, '\n');
             continue;
         }
         if (c == '{') {  // comments do not nest, and a '[' or ';' in them is text
-            while (at_ < size_ && data_[at_] != '}') ++at_;
-            if (at_ < size_) ++at_;
+            at_ = std::min(Find(data_, size_, at_, '}') + 1, size_);
             continue;
         }
         if (c == '[' && tag_place) {
@@ -124,7 +162,7 @@ bool PgnLexer::Next(PgnGame& game) {
             ReadTag(game);
             continue;
         }
-        if (StartsSymbol(c)) {
+        if (kind == DIGIT || kind == LETTER) {
             const std::size_t from = at_;
             const std::string_view word = ReadSymbol();
             if (depth > 0) continue;
@@ -160,4 +198,54 @@ bool PgnLexer::Next(PgnGame& game) {
     }
     game.end = size_;
     return started;
+}
+
+// The same walk as PgnLexer::Next without reading tags and moves: a '[' where a tag may stand,
+// after anything but a tag, is where a game begins.
+std::size_t LastPgnGameStart(std::string_view text) {
+    const char* data = text.data();
+    const std::size_t size = text.size();
+    std::size_t at = 0, last = 0;
+    bool line_start = true, after_tag = false;
+    bool in_tags = false;  // a tag section is being read: its next tag belongs to the same game
+    while (at < size) {
+        const char c = data[at];
+        const unsigned char kind = ClassOf(c);
+        if (kind == LINE_END) {
+            line_start = true;
+            after_tag = false;
+            ++at;
+            continue;
+        }
+        if (kind == BLANK) {
+            ++at;
+            continue;
+        }
+        const bool first_on_line = line_start;
+        const bool tag_place = line_start || after_tag;
+        line_start = after_tag = false;
+        if ((c == '%' && first_on_line) || c == ';') {
+            at = Find(data, size, at, '\n');
+        } else if (c == '{') {
+            at = std::min(Find(data, size, at, '}') + 1, size);
+        } else if (c == '[' && tag_place) {
+            if (!in_tags) last = at;
+            in_tags = true;
+            const TagParts tag = ReadTagParts(data, size, at);
+            at = tag.end;
+            after_tag = tag.closed;
+        } else if (kind == DIGIT || kind == LETTER) {
+            while (at < size && InSymbol(data[at])) ++at;
+            in_tags = false;
+        } else {
+            ++at;
+            if (c == '$') {
+                while (at < size && IsDigit(data[at])) ++at;
+                in_tags = false;
+            } else if (c == '(' || c == '*') {
+                in_tags = false;
+            }
+        }
+    }
+    return last;
 }

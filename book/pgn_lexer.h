@@ -40,6 +40,11 @@ int StartsFromSetUp(const PgnGame& game);
 // A tag value with its escapes resolved.
 std::string UnescapePgnValue(std::string_view value);
 
+// The offset where the text's last game begins (0 when it holds at most one): the games before
+// it are complete whatever follows the text, so the text can be cut there. Reads no tags or
+// moves, and so is several times quicker than lexing.
+std::size_t LastPgnGameStart(std::string_view text);
+
 // Hands out the games of one buffer in order. The buffer must outlive the games.
 class PgnLexer {
 public:
@@ -54,7 +59,6 @@ public:
     std::size_t Offset() const { return at_; }
 
 private:
-    void SkipBlanksAndNotes();
     void ReadTag(PgnGame& game);
     std::string_view ReadSymbol();
 

@@ -2,14 +2,6 @@
 
 #include "book/pgn_lexer.h"
 
-std::size_t LastPgnGameStart(const std::string& text) {
-    PgnLexer lexer(text);
-    PgnGame game;
-    std::size_t last = 0;
-    while (lexer.Next(game)) last = game.begin;
-    return last;
-}
-
 PgnChunkReader::PgnChunkReader(std::FILE* in, std::size_t block) : in_(in), block_(block > 0 ? block : 1) {}
 
 void PgnChunkReader::ReadBlock() {

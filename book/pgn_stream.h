@@ -5,10 +5,6 @@
 #include <cstdio>
 #include <string>
 
-// The offset where the last game of the text begins (0 when it holds at most one game): the
-// games before it are complete whatever follows the text.
-std::size_t LastPgnGameStart(const std::string& text);
-
 class PgnChunkReader {
 public:
     // Reads `in` (not closed here) in blocks of about `block` bytes.
