@@ -16,3 +16,19 @@ std::uint64_t Perft(int depth) {
     }
     return leaves;
 }
+
+std::uint64_t PerftDivide(int depth, void (*report)(Move root, std::uint64_t leaves)) {
+    ply = 0;
+    GenMoves();
+    std::uint64_t total = 0;
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        const Move m = move_stack[i].move;
+        if (!MakeMove(m)) continue;
+        const std::uint64_t leaves = Perft(depth - 1);
+        TakeBack();
+        report(m, leaves);
+        total += leaves;
+    }
+    ply = 0;
+    return total;
+}

@@ -2,4 +2,9 @@
 #pragma once
 #include <cstdint>
 
+#include "board/types.h"
+
 std::uint64_t Perft(int depth);
+// Perft split by the legal root moves, in generation order: report is called once per root move
+// with its leaf count. Returns the total. Leaves ply at 0.
+std::uint64_t PerftDivide(int depth, void (*report)(Move root, std::uint64_t leaves));

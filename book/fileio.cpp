@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +12,7 @@
 
 #include "board/board.h"
 #include "board/notation.h"
+#include "board/ticks.h"
 #include "book/book.h"
 #include "book/input_file.h"
 #include "book/output_file.h"
@@ -22,12 +22,6 @@
 #include "book/probe.h"
 
 namespace {
-
-// Milliseconds since an arbitrary start; only differences are used, and they survive the wrap.
-std::uint32_t TickMs() {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
 
 enum class GameEnd { DONE, WRITE_FAILED };
 
@@ -90,7 +84,7 @@ int MakeBookFromPgn(const char* input_name, const char* output_name, int max_ply
     OutputFile book_file;
     if (!OpenFiles(input_name, output_name, in, book_file)) return 0;
     std::FILE* out = book_file.file;
-    const std::uint32_t start = TickMs();
+    const std::uint32_t start = GetTicks();
     // Every move of a game goes into the 800-entry history, and the legality tests need one
     // entry more above it.
     max_ply = std::min(max_ply, HistRoom() - 1);
@@ -121,7 +115,7 @@ int MakeBookFromPgn(const char* input_name, const char* output_name, int max_ply
     else written = CommitOutputFile(book_file);
     if (!written) std::printf("Cannot write book file %s.\n", output_name);
     if (!written || !read) return 0;
-    const std::uint32_t elapsed = TickMs() - start;
+    const std::uint32_t elapsed = GetTicks() - start;
     std::printf("Successfully parsed %i games in %.4g seconds.\n", games, elapsed / 1000.0);
     std::printf("Book IO Version: %s\n\n", BOOK_IO_VERSION);
     return 1;

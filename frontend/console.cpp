@@ -1,7 +1,6 @@
 #include "frontend/console.h"
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +8,7 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board/perft.h"
+#include "board/ticks.h"
 #include "board/zobrist.h"
 #include "book/fileio.h"
 #include "book/pgn.h"
@@ -124,20 +124,11 @@ void PerftCommand() {
     if (!ReadNumber(depth)) return;
     if (depth < 1) depth = 1;
     if (depth > MAX_PLY - 2) depth = MAX_PLY - 2;
-    const auto start = std::chrono::steady_clock::now();
-    ply = 0;
-    GenMoves();
-    std::uint64_t total = 0;
-    for (int i = 0; i < first_move[1]; ++i) {
-        const Move m = move_stack[i].move;
-        if (!MakeMove(m)) continue;
-        const std::uint64_t leaves = Perft(int(depth) - 1);
-        TakeBack();
+    const std::uint32_t start = GetTicks();
+    const std::uint64_t total = PerftDivide(int(depth), [](Move m, std::uint64_t leaves) {
         std::printf("%s: %llu\n", MoveToText(m), static_cast<unsigned long long>(leaves));
-        total += leaves;
-    }
-    ply = 0;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    const double seconds = double(GetTicks() - start) / 1000.0;
     std::printf("Total: %llu leaves in %.3f seconds, %.0f leaves per second\n", static_cast<unsigned long long>(total),
                 seconds, seconds > 0 ? double(total) / seconds : 0.0);
 }

@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "board/offsets.h"
 #include "board/random.h"
+#include "board/ticks.h"
 #include "board/zobrist.h"
 #include "book/book.h"
 #include "book/data_files.h"
@@ -17,7 +18,6 @@
 #include "book/opening_book.h"
 #include "book/polyglot_book.h"
 #include "frontend/input.h"
-#include "search/clock.h"
 #include "search/tt.h"
 
 std::array<char, 40> book_file_name;

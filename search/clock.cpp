@@ -6,8 +6,3 @@ std::uint32_t GetMs() {
     using namespace std::chrono;
     return std::uint32_t(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
-
-std::uint32_t GetTicks() {
-    using namespace std::chrono;
-    return std::uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}

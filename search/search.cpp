@@ -62,6 +62,19 @@ void PickMove(int from) {
     if (best_index != from) std::swap(move_stack[from], move_stack[best_index]);
 }
 
+int LeafSearch(int alpha, int beta) {
+    TTEntry& e = SlotTT();
+    int value;
+    if (ProbeTT(e, alpha, beta, value)) return value;
+    value = Quiesce(alpha, beta, QUIESCE_DEPTH);
+    // An abandoned capture search has no score worth keeping.
+    if (stop_search) return 0;
+    // A fail-hard result at an edge of the window is only a bound; storing it as exact would
+    // hand a wrong score to a probe from another window.
+    StoreTT(e, value <= alpha ? TT_UPPER : value >= beta ? TT_LOWER : TT_EXACT, value);
+    return value;
+}
+
 // Leaves the position as it found it, also when the clock stops the search: the moves are
 // taken back on the way out, and stop_search tells every caller to return at once.
 int Search(int depth, int alpha, int beta) {

@@ -40,6 +40,9 @@ inline bool MustStop() {
 }
 
 int Search(int depth, int alpha, int beta);
+// A node without remaining depth: the table's answer, or else the capture search, whose result
+// is stored. Returns the leaf's score.
+int LeafSearch(int alpha, int beta);
 // Swaps the best-scored entry of the ply's list from `from` on into place; the first of equal
 // scores wins.
 void PickMove(int from);

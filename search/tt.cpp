@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "board/board.h"
-#include "search/search.h"
 
 TTEntry* tt_table = nullptr;
 int tt_size = 0;
@@ -18,20 +17,6 @@ std::int64_t tt_hits = 0;
 std::int64_t tt_misses = 0;
 
 namespace {
-
-inline TTEntry& Slot() { return tt_table[hash % std::uint64_t(tt_size)]; }
-
-// Answers from the slot when it serves this probe, else false. Bounds answer the window's own
-// edge, which is what a fail-hard search would have returned there.
-inline bool Probe(const TTEntry& e, int alpha, int beta, int& value) {
-    if (e.key != hash || hply > e.hply) return false;
-    switch (e.type) {
-        case TT_EXACT: value = e.value; return true;
-        case TT_UPPER: if (alpha >= e.value) { value = alpha; return true; } return false;
-        case TT_LOWER: if (beta <= e.value) { value = beta; return true; } return false;
-        default: return false;
-    }
-}
 
 constexpr int DUMP_RADIUS = 20;
 
@@ -88,23 +73,4 @@ void FreeTT() {
     std::free(tt_table);
     tt_table = nullptr;
     std::printf("Transposition table memory freed.\n");
-}
-
-int LeafSearch(int alpha, int beta) {
-    ++tt_peeks;
-    TTEntry& e = Slot();
-    int value;
-    if (Probe(e, alpha, beta, value)) {
-        ++tt_hits;
-        return value;
-    }
-    ++tt_misses;
-    value = Quiesce(alpha, beta, QUIESCE_DEPTH);
-    // An abandoned capture search has no score worth keeping.
-    if (stop_search) return 0;
-    // A fail-hard result at an edge of the window is only a bound; storing it as exact would
-    // hand a wrong score to a probe from another window.
-    const int type = value <= alpha ? TT_UPPER : value >= beta ? TT_LOWER : TT_EXACT;
-    e = TTEntry{hash, hply, type, value, 0};
-    return value;
 }

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "board/board.h"
+
 struct TTEntry {
     std::uint64_t key;  // 0 in an empty slot
     std::int32_t hply;
@@ -16,7 +18,7 @@ inline constexpr int TT_UPPER = 1;  // the score is at most the stored value
 inline constexpr int TT_LOWER = 2;  // the score is at least the stored value
 inline constexpr int TT_DEFAULT_MB = 4;
 
-extern TTEntry* tt_table;  // written by AllocTT, ClearTT and the leaf procedure
+extern TTEntry* tt_table;  // written by AllocTT, ClearTT and StoreTT
 extern int tt_size;
 extern int tt_memory_mb;  // set from the ini file before AllocTT
 // Counted over the whole process until clearstats: 64 bits, since a long session passes 2^31.
@@ -31,5 +33,26 @@ void PrintTTStats();
 void DumpTT();
 void FreeTT();
 
-// Probe; on a miss the quiescence search, whose result is stored. Returns the leaf's score.
-int LeafSearch(int alpha, int beta);
+// The slot of the current position: hash modulo the size, found once for a probe and its store.
+inline TTEntry& SlotTT() { return tt_table[hash % std::uint64_t(tt_size)]; }
+
+// Counts the probe as a hit or a miss; on a hit the answer is in value. An entry serves probes
+// at its own hply and below. Bounds answer the window's own edge, which is what a fail-hard
+// search would have returned there.
+inline bool ProbeTT(const TTEntry& e, int alpha, int beta, int& value) {
+    ++tt_peeks;
+    bool hit = false;
+    if (e.key == hash && hply <= e.hply) {
+        switch (e.type) {
+            case TT_EXACT: value = e.value; hit = true; break;
+            case TT_UPPER: if (alpha >= e.value) { value = alpha; hit = true; } break;
+            case TT_LOWER: if (beta <= e.value) { value = beta; hit = true; } break;
+            default: break;
+        }
+    }
+    ++(hit ? tt_hits : tt_misses);
+    return hit;
+}
+
+// Overwrites the slot, whatever it held, with the current position's result.
+inline void StoreTT(TTEntry& e, int type, int value) { e = TTEntry{hash, hply, type, value, 0}; }

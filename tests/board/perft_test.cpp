@@ -2,6 +2,7 @@
 // Counts up to a few million leaves run with every test run; the deep ones carry the slow label.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board/notation.h"
 #include "board/perft.h"
 #include "board_test_util.h"
 #include "frontend/fen.h"
@@ -80,5 +82,26 @@ TEST_F(PerftTest, ShallowCountsOfTheEpdFile) { EXPECT_GT(RunCounts(false), 0); }
 TEST_F(PerftSlow, DeepCountsOfTheEpdFile) { EXPECT_GT(RunCounts(true), 0); }
 
 TEST_F(PerftTest, DepthZeroIsOneLeaf) { EXPECT_EQ(Perft(0), 1u); }
+
+// The divide lists the legal root moves in generation order with their subtree counts (the
+// well-known perft 3 split of the start position) and leaves the position and ply untouched.
+TEST_F(PerftTest, DivideSplitsByRootMove) {
+    static std::vector<std::pair<std::string, std::uint64_t>> seen;
+    seen.clear();
+    LoadFenText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    const std::uint64_t key = hash;
+    const std::uint64_t total =
+        PerftDivide(3, [](Move m, std::uint64_t leaves) { seen.emplace_back(MoveToText(m), leaves); });
+    EXPECT_EQ(total, 8902u);
+    EXPECT_EQ(hash, key);
+    EXPECT_EQ(ply, 0);
+    ASSERT_EQ(seen.size(), 20u);
+    const std::vector<std::pair<std::string, std::uint64_t>> expected_start = {
+        {"a2a3", 380}, {"a2a4", 420}, {"b2b3", 420}, {"b2b4", 421}, {"c2c3", 420}};
+    for (std::size_t i = 0; i < expected_start.size(); ++i) EXPECT_EQ(seen[i], expected_start[i]);
+    const std::vector<std::pair<std::string, std::uint64_t>> knights = {
+        {"b1a3", 400}, {"b1c3", 440}, {"g1f3", 440}, {"g1h3", 400}};
+    for (const auto& k : knights) EXPECT_NE(std::find(seen.begin(), seen.end(), k), seen.end()) << k.first;
+}
 
 }  // namespace

@@ -63,8 +63,8 @@ TEST_F(Thinking, BranchingFactorsOfTheCounts) {
     const auto its = ParseIterations(out);
     ASSERT_EQ(its.size(), 3u);
     char expected[64];
-    std::snprintf(expected, sizeof expected, "Bfact:  %.2f %.2f", double(float(its[1].nodes) / float(its[0].nodes)),
-                  double(float(its[2].nodes) / float(its[1].nodes)));
+    std::snprintf(expected, sizeof expected, "Bfact:  %.2f %.2f",
+                  double(float(its[1].nodes) / float(its[0].nodes)), double(float(its[2].nodes) / float(its[1].nodes)));
     EXPECT_NE(out.find(expected), std::string::npos) << out;
     // One iteration: no ratio and no average.
     const auto one = Lines(ThinkOutput(START_FEN, 1, THINK_CONSOLE));
