@@ -3,11 +3,20 @@
 #include "board/board.h"
 #include "board/movegen.h"
 
+int FileFromLetter(char letter) { return letter >= 'a' && letter <= 'h' ? letter - 'a' : -1; }
+
+int RankFromDigit(char digit) { return digit >= '1' && digit <= '8' ? digit - '1' : -1; }
+
 int CoordinateSquare(const char* text) {
-    const int file = text[0] - 'a';
-    if (file < 0 || file > 7) return -1;  // also stops at the end of the text
-    const int rank = text[1] - '1';
-    return (rank >= 0 && rank <= 7) ? file + 8 * rank : -1;
+    const int file = FileFromLetter(text[0]);
+    if (file < 0) return -1;  // also stops at the end of the text
+    const int rank = RankFromDigit(text[1]);
+    return rank >= 0 ? file + 8 * rank : -1;
+}
+
+void SquareToText(int sq, char* out) {
+    out[0] = static_cast<char>('a' + File(sq));
+    out[1] = static_cast<char>('1' + Rank(sq));
 }
 
 int FindListedMove(int from, int to, char promotion_letter) {
@@ -47,13 +56,11 @@ std::uint32_t LegalMoveBetween(int from, int to, char promotion_letter) {
 
 const char* MoveToText(Move m) {
     static char text[6];
-    text[0] = char('a' + File(m.from));
-    text[1] = char('1' + Rank(m.from));
-    text[2] = char('a' + File(m.to));
-    text[3] = char('1' + Rank(m.to));
+    SquareToText(m.from, text);
+    SquareToText(m.to, text + 2);
     text[4] = 0;
     text[5] = 0;
-    if ((m.bits & MOVE_PROMOTION) && m.promote < 7) text[4] = char(piece_char[m.promote] + 32);
+    if ((m.bits & MOVE_PROMOTION) && m.promote < 7) text[4] = PieceLetter(m.promote, BLACK);
     return text;
 }
 
@@ -67,6 +74,11 @@ int IsCoordinateMove(const char* text) {
         if (c >= '0' && c <= '9') ++digits;
     }
     return letters >= 2 && digits == 2;
+}
+
+char PieceLetter(int piece, int color) {
+    const char upper = piece_char[piece];
+    return color == BLACK && piece != EMPTY ? static_cast<char>(upper - 'A' + 'a') : upper;
 }
 
 int PieceFromLetter(char upper) {

@@ -1,4 +1,5 @@
-// Coordinate move text: e2e4, e7e8q, e1g1.
+// The text of squares, pieces and moves: the one vocabulary every reader and writer of square
+// names, piece letters and coordinate moves (e2e4, e7e8q, e1g1) goes through.
 #pragma once
 #include <cstdint>
 
@@ -15,9 +16,17 @@ inline const char* MoveToText(std::uint32_t id) { return MoveToText(MoveFromId(i
 int IsCoordinateMove(const char* text);
 // The piece an upper-case letter of piece_char names (P, N, B, R, Q, K), EMPTY for any other.
 int PieceFromLetter(char upper);
+// The letter of a piece as boards and FEN show it: upper case for White, lower case for Black,
+// '.' for an empty square.
+char PieceLetter(int piece, int color);
+// The file a letter a-h names, the rank a digit 1-8 names; -1 for any other character.
+int FileFromLetter(char letter);
+int RankFromDigit(char digit);
 // The square two characters name (a file letter a-h, a rank digit 1-8), or -1. Text outside
 // those ranges must not alias a real square: i1 would otherwise read as a2.
 int CoordinateSquare(const char* text);
+// The two characters of a square 0..63, without a terminator.
+void SquareToText(int sq, char* out);
 // The first entry of the ply-0 list with these squares, and for a promotion the entry the
 // letter picks ('n', 'b', 'r'; anything else the queen). -1 when no entry matches.
 int FindListedMove(int from, int to, char promotion_letter);

@@ -29,28 +29,28 @@ void Fail(const char* message, char out[8]) {
 const char ILL_FORMED[] = "ERROR!!! PGN file is ill-formed!\n";
 const char NO_PIECE[] = "Piece not found, PGN Error!\n";
 
-int PieceOfLetter(char letter) {
-    switch (letter) {
-        case 'N': return KNIGHT;
-        case 'B': return BISHOP;
-        case 'R': return ROOK;
-        case 'Q': return QUEEN;
-        case 'K': return KING;
-        default: return EMPTY;
-    }
+// The piece a SAN prefix letter names; SAN names no pawn by letter.
+int SanPiece(char letter) {
+    const int piece = PieceFromLetter(letter);
+    return piece == PAWN ? EMPTY : piece;
+}
+
+bool IsPromotionPiece(char letter) {
+    const int piece = PieceFromLetter(letter);
+    return piece == KNIGHT || piece == BISHOP || piece == ROOK || piece == QUEEN;
 }
 
 // A pawn's single step needs a pawn right behind the destination; otherwise it was a double step.
 void DecodePawnPush(const char* t, char out[8]) {
-    if (!IsSquareText(t)) return Fail(ILL_FORMED, out);
-    const int dest = TextToSquare(t);
-    const int behind = side == WHITE ? dest - 8 : dest + 8;
+    const int dest = CoordinateSquare(t);
+    if (dest < 0) return Fail(ILL_FORMED, out);
+    const int forward = side == WHITE ? 8 : -8;
+    const int behind = dest - forward;
     const bool single = IsOnBoard(behind) && board[behind].piece == PAWN;
-    const int step = single ? 1 : 2;
-    out[0] = t[0];
-    out[1] = static_cast<char>(side == WHITE ? t[1] - step : t[1] + step);
-    out[2] = t[0];
-    out[3] = t[1];
+    const int origin = single ? behind : behind - forward;
+    if (!IsOnBoard(origin)) return;  // a push to the first rank: no square, so no move
+    SquareToText(origin, out);
+    SquareToText(dest, out + 2);
 }
 
 bool DecodeCastling(const char* t, char out[8]) {
@@ -69,9 +69,9 @@ bool DecodeCastling(const char* t, char out[8]) {
 
 // The lowest pawn of the side to move on the prefix's file that attacks the destination.
 int FindCapturingPawn(const char* prefix, int dest) {
-    if (std::strlen(prefix) == 2) return IsSquareText(prefix) ? TextToSquare(prefix) : -1;
-    const int file = prefix[0] - 'a';
-    if (file < 0 || file > 7) return -1;
+    if (std::strlen(prefix) == 2) return CoordinateSquare(prefix);
+    const int file = FileFromLetter(prefix[0]);
+    if (file < 0) return -1;
     for (int sq = file; sq < 64; sq += 8)
         if (board[sq].piece == PAWN && board[sq].color == side && PieceAttacks(sq, dest)) return sq;
     return -1;
@@ -82,12 +82,13 @@ int FindCapturingPawn(const char* prefix, int dest) {
 // lowest candidate blindly would turn a correct move into an illegal one; when no candidate is
 // legal the lowest is returned, and the caller's legality test refuses it.
 int FindPiece(const char* prefix, int dest) {
-    const int piece = PieceOfLetter(prefix[0]);
-    const char f = prefix[1], r2 = prefix[2];
+    const int piece = SanPiece(prefix[0]);
+    const char f = prefix[1];
+    const char r = prefix[2] >= '0' && prefix[2] <= '9' ? prefix[2] : f;
+    // A letter beyond h or a digit beyond 1-8 still disambiguates: no square fits it.
     const bool has_file = (f >= 'a' && f <= 'z') || (f >= 'A' && f <= 'Z');
-    const bool has_rank = (r2 >= '0' && r2 <= '9') || (f >= '0' && f <= '9');
-    const int file = f - 'a';
-    const int rank = (r2 >= '0' && r2 <= '9') ? r2 - '1' : f - '1';
+    const bool has_rank = r >= '0' && r <= '9';
+    const int file = FileFromLetter(f), rank = RankFromDigit(r);
     int first = -1;
     for (int sq = 0; sq < 64; ++sq) {
         if (board[sq].piece != piece || board[sq].color != side) continue;
@@ -109,7 +110,7 @@ void DecodeSan(char* token, char out[8]) {
     std::size_t n = std::strlen(token);
     if (n > 12) return Fail(ILL_FORMED, out);
     std::memcpy(t, token, n);
-    if (n >= 3 && !std::strchr(t, '=') && std::strchr("NBRQ", t[n - 1]) && t[n - 2] >= '1' && t[n - 2] <= '8') {
+    if (n >= 3 && !std::strchr(t, '=') && IsPromotionPiece(t[n - 1]) && RankFromDigit(t[n - 2]) >= 0) {
         t[n] = t[n - 1];
         t[n - 1] = '=';
         ++n;
@@ -125,8 +126,8 @@ void DecodeSan(char* token, char out[8]) {
     char prefix[16] = {};
     if (const char* x = std::strchr(t, 'x')) {
         have_dest = true;
-        dest_ok = IsSquareText(x + 1);
-        dest = dest_ok ? TextToSquare(x + 1) : -1;
+        dest = CoordinateSquare(x + 1);
+        dest_ok = dest >= 0;
         std::memcpy(prefix, t, static_cast<std::size_t>(x - t));
     }
     int origin = -1;
@@ -135,16 +136,16 @@ void DecodeSan(char* token, char out[8]) {
         out[4] = letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter + 32) : letter;
         if (!have_dest) {
             // A promotion by advance: the pawn stands right behind the destination.
-            if (eq - t < 2 || !IsSquareText(eq - 2)) return Fail(ILL_FORMED, out);
+            dest = eq - t < 2 ? -1 : CoordinateSquare(eq - 2);
+            if (dest < 0) return Fail(ILL_FORMED, out);
             have_dest = true;
-            dest = TextToSquare(eq - 2);
             origin = side == WHITE ? dest - 8 : dest + 8;
             if (eq - t != 2 || !IsOnBoard(origin)) return Fail(ILL_FORMED, out);
         }
     }
     if (!have_dest) {
-        dest_ok = n >= 2 && IsSquareText(t + n - 2);
-        dest = dest_ok ? TextToSquare(t + n - 2) : -1;
+        dest = n >= 2 ? CoordinateSquare(t + n - 2) : -1;
+        dest_ok = dest >= 0;
         if (n >= 2) std::memcpy(prefix, t, n - 2);
     }
 
@@ -153,7 +154,7 @@ void DecodeSan(char* token, char out[8]) {
         origin = FindCapturingPawn(prefix, dest);
         if (origin < 0) return Fail(ILL_FORMED, out);
     } else if (origin < 0) {
-        if (PieceOfLetter(prefix[0]) == EMPTY) return Fail(NO_PIECE, out);
+        if (SanPiece(prefix[0]) == EMPTY) return Fail(NO_PIECE, out);
         if (!dest_ok) return Fail(ILL_FORMED, out);
         origin = FindPiece(prefix, dest);
         if (origin < 0) return Fail(ILL_FORMED, out);
@@ -178,15 +179,4 @@ int PieceAttacks(int from, int to) {
             if (board[step].piece != EMPTY) break;
         }
     return 0;
-}
-
-void SquareToText(int sq, char* out) {
-    out[0] = static_cast<char>('a' + sq % 8);
-    out[1] = static_cast<char>('1' + sq / 8);
-}
-
-int TextToSquare(const char* text) { return (text[0] - 'a') + 8 * (text[1] - '1'); }
-
-int IsSquareText(const char* text) {
-    return text[0] >= 'a' && text[0] <= 'h' && text[1] >= '1' && text[1] <= '8';
 }

@@ -6,9 +6,3 @@
 void DecodeSan(char* token, char out[8]);
 // 1 when the piece on `from` attacks `to`; a pawn attacks diagonally forward only.
 int PieceAttacks(int from, int to);
-// The two characters of the square, without a terminator.
-void SquareToText(int sq, char* out);
-// The square the first two characters name. Unchecked: see IsSquareText.
-int TextToSquare(const char* text);
-// 1 when the first two characters are a file a-h and a rank 1-8.
-int IsSquareText(const char* text);

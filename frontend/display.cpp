@@ -11,7 +11,7 @@ void PrintBoard() {
         std::printf("\t%d  ", rank + 1);
         for (int file = 0; file < 8; ++file) {
             const Square s = board[file + 8 * rank];
-            std::printf("%c ", piece_char[s.piece] + (s.color == BLACK ? 32 : 0));
+            std::printf("%c ", PieceLetter(s.piece, s.color));
         }
         std::printf("\n");
     }

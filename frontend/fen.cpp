@@ -43,10 +43,8 @@ int ReadCount(const char* word, int fallback, int low, int high) {
 }
 
 int ReadEnPassant(const char* word) {
-    if (!word[0] || word[0] == '-') return NO_SQUARE;
-    const int file = word[0] - 'a', rank = word[1] - '1';
-    if (file < 0 || file > 7 || rank < 0 || rank > 7) return NO_SQUARE;
-    return file + 8 * rank;
+    const int sq = CoordinateSquare(word);
+    return sq < 0 ? NO_SQUARE : sq;
 }
 
 int ReadCastling(const char* word) {

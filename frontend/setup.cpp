@@ -59,12 +59,11 @@ void DropPiece(char* text) {
     }
     const int piece = PieceFromLetter(text[0]);
     const std::size_t length = std::strlen(text);
-    const int file = length >= 4 ? text[2] - 'a' : -1;
-    const int rank = length >= 4 ? text[3] - '1' : -1;
-    if (piece == EMPTY || file < 0 || file > 7 || rank < 0 || rank > 7) {
+    const int sq = length >= 4 ? CoordinateSquare(text + 2) : -1;
+    if (piece == EMPTY || sq < 0) {
         std::printf("Invalid syntax\n");
         return;
     }
-    SetSquare(file + 8 * rank, piece, color);
+    SetSquare(sq, piece, color);
     EndSetup();
 }

@@ -115,4 +115,33 @@ TEST_F(NotationTest, IsCoordinateMove) {
     for (const Case& c : cases) EXPECT_EQ(IsCoordinateMove(c.text), c.expected) << '"' << c.text << '"';
 }
 
+TEST_F(NotationTest, SquareTextBothWays) {
+    for (int sq = 0; sq < 64; ++sq) {
+        char text[3] = {};
+        SquareToText(sq, text);
+        EXPECT_EQ(text, SquareName(sq));
+        EXPECT_EQ(CoordinateSquare(text), sq) << text;
+    }
+    // Nothing outside a1..h8 aliases a square, and the text may end after one character.
+    for (const char* bad : {"i1", "a9", "a0", "`1", "A1", "h", "", "-", "e\n"}) EXPECT_EQ(CoordinateSquare(bad), -1) << bad;
+    for (const char c : {'a', 'h', '1', '8', 'i', '0', 'A', '`', '9'}) {
+        const int file = c >= 'a' && c <= 'h' ? c - 'a' : -1, rank = c >= '1' && c <= '8' ? c - '1' : -1;
+        EXPECT_EQ(FileFromLetter(c), file) << c;
+        EXPECT_EQ(RankFromDigit(c), rank) << c;
+    }
+}
+
+TEST_F(NotationTest, PieceLettersBothWays) {
+    const char white[] = ".PNBRQK", black[] = ".pnbrqk";
+    for (int piece = EMPTY; piece <= KING; ++piece) {
+        EXPECT_EQ(PieceLetter(piece, WHITE), white[piece]);
+        EXPECT_EQ(PieceLetter(piece, BLACK), black[piece]);
+        if (piece != EMPTY) {
+            EXPECT_EQ(PieceFromLetter(white[piece]), piece);
+        }
+    }
+    EXPECT_EQ(PieceLetter(EMPTY, NONE), '.');
+    for (const char c : {'p', 'n', 'k', 'X', '.', '\0'}) EXPECT_EQ(PieceFromLetter(c), EMPTY) << c;
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// SAN tokens to coordinate text, the attack test it relies on, and square text.
+// SAN tokens to coordinate text and the attack test it relies on.
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -22,7 +22,7 @@ void Place(const char* pieces, int to_move) {
     while (words >> w) {
         const int color = w[0] == 'w' ? WHITE : BLACK;
         const int piece = static_cast<int>(std::strchr(piece_char, w[1]) - piece_char);
-        SetSquare(TextToSquare(w.c_str() + 2), piece, color);
+        SetSquare(CoordinateSquare(w.c_str() + 2), piece, color);
     }
     side = to_move;
     xside = to_move ^ 1;
@@ -153,34 +153,21 @@ TEST_F(San, PieceAttacksFollowsPieceMovement) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + c.to);
-        EXPECT_EQ(PieceAttacks(TextToSquare(c.from), TextToSquare(c.to)), c.attacks);
+        EXPECT_EQ(PieceAttacks(CoordinateSquare(c.from), CoordinateSquare(c.to)), c.attacks);
     }
     // A pawn's diagonal never wraps to the far file: h2 + 9 is a4, a7 - 9 is h5.
     Place("wKe1 bKe8 wPh2 bPa4 bPa7 wPh5", WHITE);
-    EXPECT_EQ(PieceAttacks(TextToSquare("h2"), TextToSquare("a4")), 0);
-    EXPECT_EQ(PieceAttacks(TextToSquare("a7"), TextToSquare("h5")), 0);
+    EXPECT_EQ(PieceAttacks(CoordinateSquare("h2"), CoordinateSquare("a4")), 0);
+    EXPECT_EQ(PieceAttacks(CoordinateSquare("a7"), CoordinateSquare("h5")), 0);
     // A slider stops at the first occupied square, and captures it.
     Place("wKa1 bKh8 bRe8 wPe4", BLACK);
-    EXPECT_EQ(PieceAttacks(TextToSquare("e8"), TextToSquare("e5")), 1);
-    EXPECT_EQ(PieceAttacks(TextToSquare("e8"), TextToSquare("e4")), 1);
-    EXPECT_EQ(PieceAttacks(TextToSquare("e8"), TextToSquare("e3")), 0);
+    EXPECT_EQ(PieceAttacks(CoordinateSquare("e8"), CoordinateSquare("e5")), 1);
+    EXPECT_EQ(PieceAttacks(CoordinateSquare("e8"), CoordinateSquare("e4")), 1);
+    EXPECT_EQ(PieceAttacks(CoordinateSquare("e8"), CoordinateSquare("e3")), 0);
     for (int bad : {-1, 64, 100, 255}) {
         EXPECT_EQ(PieceAttacks(bad, 20), 0);
         EXPECT_EQ(PieceAttacks(12, bad), 0);
     }
-}
-
-TEST_F(San, SquareTextRoundTrips) {
-    for (int sq = 0; sq < 64; ++sq) {
-        char text[3] = {};
-        SquareToText(sq, text);
-        EXPECT_TRUE(IsSquareText(text)) << text;
-        EXPECT_EQ(TextToSquare(text), sq) << text;
-    }
-    char e4[3] = {};
-    SquareToText(28, e4);
-    EXPECT_STREQ(e4, "e4");
-    for (const char* bad : {"i1", "a9", "a0", "`1", "A1", "h", ""}) EXPECT_FALSE(IsSquareText(bad)) << bad;
 }
 
 }  // namespace
