@@ -10,6 +10,7 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "frontend/commands.h"
+#include "frontend/edit.h"
 #include "frontend/input.h"
 #include "frontend/limits.h"
 #include "search/result.h"
@@ -93,6 +94,16 @@ void PrintFeatures() {
     std::printf("feature ics=1\n");
     std::printf("feature done=1\n");
     Flush();
+}
+
+// Reads until a line with a command word arrives: empty lines and lines of blanks say nothing.
+void ReadCommand(Driver& d) {
+    for (;;) {
+        if (!ReadLine(d.line)) Quit();
+        if (d.line[0] == '\n') continue;
+        ReadWordIn(d.line, d.word, sizeof d.word);
+        if (d.word[0]) return;
+    }
 }
 
 void SetSide(Driver& d, int to_move) {
@@ -182,10 +193,19 @@ Next Remove(Driver&) {
 
 Next Ignore(Driver&) { return NEXT_LINE; }
 
+// Every line up to "." is an edit word, with no reply; the end of input ends the run as usual.
+Next Edit(Driver& d) {
+    EditState state = BeginEdit();
+    do ReadCommand(d);
+    while (EditWord(state, d.word));
+    EndEdit();
+    return LOOP;
+}
+
 using Handler = Next (*)(Driver&);
 
 // Tested in this order; the first match wins, and a word that matches none is a move.
-const std::array<Command<Handler>, 28> commands = {{
+const std::array<Command<Handler>, 29> commands = {{
     {"xboard", MATCH_EXACT,
      [](Driver&) {
          std::printf("feature done=0\n");
@@ -238,17 +258,8 @@ const std::array<Command<Handler>, 28> commands = {{
     {"remove", MATCH_EXACT, Remove},
     {"post", MATCH_EXACT, Ignore},
     {"nopost", MATCH_EXACT, Ignore},
+    {"edit", MATCH_EXACT, Edit},
 }};
-
-// Reads until a line with a command word arrives: empty lines and lines of blanks say nothing.
-void ReadCommand(Driver& d) {
-    for (;;) {
-        if (!ReadLine(d.line)) Quit();
-        if (d.line[0] == '\n') continue;
-        ReadWordIn(d.line, d.word, sizeof d.word);
-        if (d.word[0]) return;
-    }
-}
 
 }  // namespace
 

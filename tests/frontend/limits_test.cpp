@@ -2,23 +2,14 @@
 // itself: the lines go in, the driver ends at the end of its input, and the limits are read.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <stdexcept>
 #include <string>
 
 #include "../search/engine_fixture.h"
-#include "frontend/input.h"
 #include "frontend/limits.h"
-#include "frontend/xboard.h"
 #include "search/think.h"
+#include "xboard_driver.h"
 
 namespace {
-
-struct DriverEnded : std::runtime_error {
-    DriverEnded() : std::runtime_error("driver ended") {}
-};
-
-[[noreturn]] void ThrowOnQuit(int) { throw DriverEnded(); }
 
 class ProtocolLimits : public kh_test::EngineTest {
 protected:
@@ -27,26 +18,14 @@ protected:
         saved_depth_ = max_depth;
         saved_fixed_ = fixed_depth;
         fixed_depth = 0;
-        quit_hook = ThrowOnQuit;
     }
     void TearDown() override {
-        quit_hook = nullptr;
         fixed_depth = saved_fixed_;
         max_depth = saved_depth_;
         kh_test::EngineTest::TearDown();
     }
 
-    // Feeds the lines to a fresh driver, which quits at the end of them.
-    static void Drive(std::string lines) {
-        std::FILE* in = fmemopen(lines.data(), lines.size(), "r");
-        ASSERT_NE(in, nullptr);
-        SetInputStream(in);
-        ::testing::internal::CaptureStdout();
-        EXPECT_THROW(XboardLoop(), DriverEnded);
-        ::testing::internal::GetCapturedStdout();
-        SetInputStream(nullptr);
-        std::fclose(in);
-    }
+    static void Drive(const std::string& lines) { kh_test::DriveXboard(lines); }
 
 private:
     int saved_depth_ = 0;

@@ -9,10 +9,14 @@
 #   PLAY_DIR       the play folder (ini and default book); the engine starts inside a copy of it
 #   ARTIFACTS_DIR  where the PGN files, the xboard logs and the screenshot are written
 #
-# The matches (all three run at the same time, each on its own virtual display):
+# The matches (all four run at the same time, each on its own virtual display):
 #   tc    engine vs fairymax, base time plus increment   (KH_GUI_TC_GAMES, KH_GUI_TC, KH_GUI_INC)
 #   st    engine vs fairymax, fixed time per move        (KH_GUI_ST_GAMES, KH_GUI_ST)
 #   self  engine vs itself, base time plus increment     (KH_GUI_SELF_GAMES, KH_GUI_SELF_TC, KH_GUI_SELF_INC)
+#   fen   engine vs fairymax from the positions of a FEN file, each played with both colours;
+#         xboard sets them up with its edit commands  (KH_GUI_FEN_GAMES, KH_GUI_FEN_TC, KH_GUI_FEN_INC,
+#         KH_GUI_POSITIONS)
+# KH_GUI_MATCHES names the matches to play (default: all four, "tc st self fen").
 # Colours alternate from game to game. xboard's -tc and -st take minutes[:seconds].
 # KH_GUI_SEQUENTIAL=1 runs the matches one after the other instead.
 set -u
@@ -36,6 +40,10 @@ ST=${KH_GUI_ST:-0:01}
 SELF_GAMES=${KH_GUI_SELF_GAMES:-2}
 SELF_TC=${KH_GUI_SELF_TC:-0:10}
 SELF_INC=${KH_GUI_SELF_INC:-0.5}
+FEN_GAMES=${KH_GUI_FEN_GAMES:-4}
+FEN_TC=${KH_GUI_FEN_TC:-0:10}
+FEN_INC=${KH_GUI_FEN_INC:-0.2}
+POSITIONS=$(readlink -f "${KH_GUI_POSITIONS:-$(dirname "$0")/positions.fen}")
 MATCH_TIMEOUT=${KH_GUI_MATCH_TIMEOUT:-1200}   # seconds for one whole match
 # Two engines shuffling in a long endgame can go on for 500 plies; xboard calls such a game a
 # draw ("long game") after this many moves, which keeps a match within its time.
@@ -51,6 +59,7 @@ die() { echo "[gui] FAIL: $*" >&2; exit 1; }
 
 [ -x "$ENGINE" ] || die "engine $ENGINE is not an executable"
 [ -d "$PLAY_DIR" ] || die "play folder $PLAY_DIR does not exist"
+[ -f "$POSITIONS" ] || die "position file $POSITIONS does not exist"
 
 # --- packages ---------------------------------------------------------------------------------
 # The project's one package list and its installer (tools/setup.sh) provide the GUI's programs.
@@ -144,12 +153,20 @@ run_match() {  # name games opponent-command opponent-dir time-args...
     PIDS+=($!)
 }
 
-MATCHES=(tc st self)
+read -r -a MATCHES <<<"${KH_GUI_MATCHES:-tc st self fen}"
+for m in "${MATCHES[@]}"; do
+    case $m in tc | st | self | fen) ;; *) die "unknown match '$m' in KH_GUI_MATCHES" ;; esac
+done
+HAS_TC=0
+for m in "${MATCHES[@]}"; do [ "$m" = tc ] && HAS_TC=1; done
 launch() {
     case $1 in
         tc) run_match tc "$TC_GAMES" fairymax "$WORK/tc" -tc "$TC" -inc "$INC" ;;
         st) run_match st "$ST_GAMES" fairymax "$WORK/st" -st "$ST" ;;
         self) run_match self "$SELF_GAMES" ./kestrelhaven "$WORK/play" -tc "$SELF_TC" -inc "$SELF_INC" ;;
+        # Index -2: each position twice in a row, the engines swapping colours.
+        fen) run_match fen "$FEN_GAMES" fairymax "$WORK/fen" -tc "$FEN_TC" -inc "$FEN_INC" \
+            -loadPositionFile "$POSITIONS" -loadPositionIndex -2 ;;
     esac
 }
 screenshot() {  # display file caption: the screen cut to the xboard window, with a caption below
@@ -224,7 +241,7 @@ if [ "${KH_GUI_SEQUENTIAL:-0}" = 1 ]; then
     done
 else
     for m in "${MATCHES[@]}"; do launch "$m"; done
-    take_main_shot
+    [ "$HAS_TC" = 1 ] && take_main_shot
     wait_matches "${MATCHES[@]}"
 fi
 cleanup
@@ -262,6 +279,21 @@ pgn_games() {
         { sub(/\r$/, ""); movetext = movetext " " $0 }
         END { flush() }
     ' "$1"
+}
+
+# The games of the fen match must have started from the file's positions (board and side to
+# move; xboard renumbers the moves), taken in order, with Kestrelhaven on both sides.
+check_set_up_games() {  # pgn games
+    local pgn=$1 games=$2 i=0 tag want
+    mapfile -t wanted < <(grep -v '^[[:space:]]*$' "$POSITIONS" | awk '{print $1, $2}')
+    while read -r tag; do
+        want=${wanted[$(( (i / 2) % ${#wanted[@]} ))]}
+        [ "$tag" = "$want" ] || fail "match fen game $((i + 1)): started from '$tag', expected '$want'"
+        i=$((i + 1))
+    done < <(sed -n 's/^\[FEN "\([^ ]*\) \([wb]\) .*/\1 \2/p' "$pgn")
+    [ "$i" -eq "$games" ] || fail "match fen: $i of $games games carry the FEN of a set-up position"
+    grep -q '^\[White "Kestrelhaven' "$pgn" || fail "match fen: Kestrelhaven never played White"
+    grep -q '^\[Black "Kestrelhaven' "$pgn" || fail "match fen: Kestrelhaven never played Black"
 }
 
 TOTAL=0
@@ -320,10 +352,13 @@ for m in "${MATCHES[@]}"; do
         fi
     done < <(pgn_games "$pgn")
     [ "$n" -eq "${M_GAMES[$m]}" ] || fail "match $m: $n games in the PGN, expected ${M_GAMES[$m]}"
+    [ "$m" = fen ] && check_set_up_games "$pgn" "${M_GAMES[$m]}"
     [ "$m" != self ] && echo "  Kestrelhaven: +${SCORE_W[$m]:-0} =${SCORE_D[$m]:-0} -${SCORE_L[$m]:-0}"
 done
 echo "--- $TOTAL games in $(( $(date +%s) - T0 )) s; PGN and logs in $ART"
-[ -f "$SHOT" ] && echo "--- screenshot: $SHOT" || fail "no screenshot was written"
+if [ "$HAS_TC" = 1 ]; then
+    [ -f "$SHOT" ] && echo "--- screenshot: $SHOT" || fail "no screenshot was written"
+fi
 if [ "$FAILS" -ne 0 ]; then
     echo "===== $FAILS failure(s) ====="
     exit 1
