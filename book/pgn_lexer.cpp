@@ -76,6 +76,14 @@ TagParts ReadTagParts(const char* data, std::size_t size, std::size_t at) {
     return tag;
 }
 
+// The length of a UTF-8 byte-order mark at the start of the text, 0 when there is none.
+std::size_t ByteOrderMark(const char* data, std::size_t size) {
+    return size >= 3 && static_cast<unsigned char>(data[0]) == 0xEF && static_cast<unsigned char>(data[1]) == 0xBB &&
+                   static_cast<unsigned char>(data[2]) == 0xBF
+               ? 3
+               : 0;
+}
+
 }  // namespace
 
 std::string_view FindPgnTag(const PgnGame& game, std::string_view name) {
@@ -100,11 +108,7 @@ std::string UnescapePgnValue(std::string_view value) {
     return text;
 }
 
-PgnLexer::PgnLexer(const char* data, std::size_t size) : data_(data), size_(size) {
-    if (size_ >= 3 && static_cast<unsigned char>(data_[0]) == 0xEF && static_cast<unsigned char>(data_[1]) == 0xBB &&
-        static_cast<unsigned char>(data_[2]) == 0xBF)
-        at_ = 3;
-}
+PgnLexer::PgnLexer(const char* data, std::size_t size) : data_(data), size_(size), at_(ByteOrderMark(data, size)) {}
 
 std::string_view PgnLexer::ReadSymbol() {
     const std::size_t from = at_;
@@ -205,7 +209,7 @@ bool PgnLexer::Next(PgnGame& game) {
 std::size_t LastPgnGameStart(std::string_view text) {
     const char* data = text.data();
     const std::size_t size = text.size();
-    std::size_t at = 0, last = 0;
+    std::size_t at = ByteOrderMark(data, size), last = 0;
     bool line_start = true, after_tag = false;
     bool in_tags = false;  // a tag section is being read: its next tag belongs to the same game
     while (at < size) {

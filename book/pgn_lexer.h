@@ -64,7 +64,7 @@ private:
 
     const char* data_;
     std::size_t size_;
-    std::size_t at_ = 0;
+    std::size_t at_;
     bool line_start_ = true;  // nothing but blanks since the last line end
     bool after_tag_ = false;  // nothing but blanks since a tag's ']' on this line
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "book/pgn_lexer.h"
@@ -111,14 +113,35 @@ std::string LexedInRuns(const std::string& text, std::size_t block) {
 }
 
 TEST(PgnLexer, StreamRunsGiveTheGamesOfTheWholeText) {
-    std::string text = "\xEF\xBB\xBF{lead [x]}\n";
-    for (const LexCase& c : lex_cases) text += std::string(c.pgn) + "\n";
-    const std::string whole = Lexed(text);
-    for (const std::size_t block : {1, 2, 7, 64, 1000, 1 << 20}) {
-        SCOPED_TRACE("block " + std::to_string(block));
-        EXPECT_EQ(LexedInRuns(text, block), whole);
+    std::string all = "\xEF\xBB\xBF{lead [x]}\n";
+    for (const LexCase& c : lex_cases) all += std::string(c.pgn) + "\n";
+    // A byte-order mark right before the first tag section, which a cut there must not split.
+    const std::string texts[] = {all, "\xEF\xBB\xBF[A]\n[B]\n1. e4 *\n[C]\n1. d4 *\n"};
+    for (const std::string& text : texts) {
+        const std::string whole = Lexed(text);
+        for (const std::size_t block : {1, 2, 7, 64, 1000, 1 << 20}) {
+            SCOPED_TRACE("block " + std::to_string(block));
+            EXPECT_EQ(LexedInRuns(text, block), whole);
+        }
     }
     EXPECT_EQ(LexedInRuns("", 16), "");
+}
+
+// Texts strung together from the pieces PGN is made of, in every order a fixed seed gives.
+TEST(PgnLexer, StreamRunsAgreeOnArbitraryPieces) {
+    const char* const pieces[] = {"[", "]", "{", "}", "(", ")", "\n", " ", "\"", "\\", ";", "%", "$1", "*", "1-0",
+                                  "1/2-1/2", "1.", "1...", "e4", "O-O", "0-0", "[Event \"x\"]\n", "\r\n", "!?",
+                                  "\t", "[E]", "{ [%clk 0:01] }", "12", "\xEF\xBB\xBF", "=Q", "+"};
+    std::mt19937 random(1);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (int n = static_cast<int>(random() % 30); n > 0; --n) text += pieces[random() % std::size(pieces)];
+        const std::string whole = Lexed(text);
+        for (const std::size_t block : {1, 5}) {
+            const std::string runs = LexedInRuns(text, block);
+            ASSERT_EQ(runs, whole) << "block " << block << " text:\n" << text;
+        }
+    }
 }
 
 }  // namespace
