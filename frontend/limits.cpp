@@ -28,10 +28,10 @@ void SetFixedDepth(bool have_depth, long long depth) {
 
 // One twentieth of the clock plus the increment, but never more than half of what is left:
 // an increment larger than the remaining clock would otherwise lose on time.
-void SetClockTime(int clock_cs, int increment_seconds) {
+void SetClockTime(int clock_cs, int increment_ms) {
     const long long clock = Clamp(clock_cs, 0, 2000000000);
-    const long long increment = Clamp(increment_seconds, 0, MAX_SECONDS);
-    const long long budget = increment * 1000 + 10 * (clock / 20);
+    const long long increment = Clamp(increment_ms, 0, MAX_SECONDS * 1000);
+    const long long budget = increment + 10 * (clock / 20);
     const long long half_clock = clock * 10 / 2;
     max_time = int(Clamp(budget < half_clock ? budget : half_clock, 0, 2000000000));
     if (fixed_depth == 0) max_depth = MAX_PLY_ITERATIONS;

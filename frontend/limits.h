@@ -7,4 +7,4 @@ extern int fixed_depth;  // set by sd for the rest of the run; time then leaves 
 // result inside what the search and the clock arithmetic can hold.
 void SetMoveTime(bool have_seconds, long long seconds);
 void SetFixedDepth(bool have_depth, long long depth);
-void SetClockTime(int clock_cs, int increment_seconds);
+void SetClockTime(int clock_cs, int increment_ms);

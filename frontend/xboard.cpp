@@ -12,6 +12,7 @@
 #include "frontend/commands.h"
 #include "frontend/edit.h"
 #include "frontend/input.h"
+#include "frontend/level.h"
 #include "frontend/limits.h"
 #include "search/result.h"
 #include "search/search.h"
@@ -23,7 +24,7 @@ constexpr const char* ENGINE_VERSION = "5.04 RT";
 
 struct Driver {
     int computer_side = BLACK;
-    int increment_seconds = 0;
+    int increment_ms = 0;
     int clock_cs = 0;
     char line[INPUT_SIZE] = {};
     char word[INPUT_SIZE] = {};
@@ -154,15 +155,15 @@ Next Depth(Driver& d) {
 Next Time(Driver& d) {
     long long n[1] = {0};
     if (ReadNumbers(d.line, n, 1) == 1) d.clock_cs = ClampInt(n[0]);
-    SetClockTime(d.clock_cs, d.increment_seconds);
+    SetClockTime(d.clock_cs, d.increment_ms);
     return NEXT_LINE;
 }
 
+// The budget is worked out at the next time line, from the clock it reports.
 Next Level(Driver& d) {
-    long long n[3] = {0, 0, 0};
-    const int got = ReadNumbers(d.line, n, 3);
-    if (got >= 2) d.clock_cs = ClampInt(n[1]);
-    if (got >= 3) d.increment_seconds = ClampInt(n[2]);
+    const LevelNumbers level = ReadLevel(d.line);
+    if (level.has_base) d.clock_cs = level.clock_cs;
+    if (level.has_increment) d.increment_ms = level.increment_ms;
     return NEXT_LINE;
 }
 

@@ -50,8 +50,6 @@ TEST_F(ProtocolLimits, LinesSetTimeAndDepth) {
         // An increment larger than the clock left: never more than half of what remains.
         {"level 0 0 10\ntime 500\n", 2500, 32, 0},
         {"level 0 0 10\ntime 0\n", 0, 32, 0},
-        // A base written with a colon stops the conversion: the increment stays 0.
-        {"level 0 0:30 5\ntime 3000\n", 1500, 32, 0},
         // Without a number the budget stays as it was; only the depth changes.
         {"st\n", 1234, 10000, 0},
         {"st x\n", 1234, 10000, 0},
@@ -75,6 +73,43 @@ TEST_F(ProtocolLimits, LinesSetTimeAndDepth) {
         EXPECT_EQ(max_time, c.max_time);
         EXPECT_EQ(max_depth, c.max_depth);
         EXPECT_EQ(fixed_depth, c.fixed_depth);
+    }
+}
+
+// xboard writes clocks with seconds as M:SS bases and decimal increments (-tc 0:15 -inc 0.5 sends
+// "level 0 0:15 0.5"); they count to the millisecond. Every other level keeps its old budget.
+TEST_F(ProtocolLimits, LevelBudgets) {
+    struct Case {
+        const char* lines;
+        int max_time;
+    };
+    const Case cases[] = {
+        {"level 0 0:15 0.5\ntime 1500\n", 500 + 750},
+        {"level 0 0:30 5\ntime 3000\n", 5000 + 1500},
+        {"level 40 5 2.5\ntime 6000\n", 2500 + 3000},
+        {"level 0 0:15 0.125\ntime 1000\n", 125 + 500},
+        {"level 0 0:15 0.1239\ntime 1000\n", 123 + 500},  // past the millisecond: dropped
+        {"level 0 0:15 0.5\ntime 60\n", 300},               // still never more than half the clock
+        {"level 0 0:15 -0.5\ntime 1000\n", 500},            // no negative increment
+        {"level 40 0:30\ntime 3000\n", 1500},
+        // The base stands for the clock until a time line reports one.
+        {"level 0 2:30 0\ntime\n", 7500},
+        {"level 0 1:05 0\ntime\n", 3250},
+        // The old forms, as they always were: a plain base is taken as it stands, conversion
+        // stops at anything that is no number, and a missing increment keeps the last one.
+        {"level 0 5 0\ntime\n", 0},
+        {"level 40 5 2\ntime 6000\n", 2000 + 3000},
+        {"level 0 1: 3\ntime 1000\n", 500},
+        {"level 0 0:15 0.5\nlevel 0 1\ntime 1000\n", 500 + 500},
+        {"level 0 0:15 0.5\nlevel 0 1 0\ntime 1000\n", 500},
+        {"level 40 5 2.\ntime 6000\n", 2000 + 3000},
+        {"level 40 5 x2.5\ntime 6000\n", 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        max_time = 1234;
+        Drive(c.lines);
+        EXPECT_EQ(max_time, c.max_time);
     }
 }
 
