@@ -16,7 +16,7 @@ inline constexpr char BOOK_IO_VERSION[] = "3.00";
 inline constexpr int BOOK_HEADER_SIZE = 23;  // "[Book IO Version: 3.00]", no terminator
 inline constexpr int BOOK_ENTRY_SIZE = 16;
 
-extern BookEntry* book;  // written by AllocBook, LoadBook and FreeBook; read by ProbeBook
+extern BookEntry* book;  // written by AllocBook, LoadBook, FreeBook and SwitchBook; read by ProbeBook
 extern int book_size;
 extern float book_footprint_mb;
 

@@ -25,22 +25,29 @@ bool IsGenerated(Move m) {
 
 }  // namespace
 
-std::uint32_t ProbeBook() {
+std::uint32_t DrawBookMove(int& chosen, int& count) {
+    chosen = count = 0;
     if (book_size <= 0 || !book) return 0;
-    int count = 0;
     for (int i = 0; i < book_size; ++i) {
         if (book[i].key == hash) ++count;
         if (book[i].key == 0) break;
     }
     if (count == 0) return 0;
     const int r = Rand() % count;
-    std::printf("Choosing move %i from %i possible moves in book.\n", r + 1, count);
+    chosen = r + 1;
     // Unlike the count, this scan does not stop at a zero key; the count keeps it in front
     // of the first zero slot anyway.
     int seen = 0;
     for (int i = 0; i < book_size; ++i)
         if (book[i].key == hash && seen++ == r) return book[i].move;
     return 0;
+}
+
+std::uint32_t ProbeBook() {
+    int chosen = 0, count = 0;
+    const std::uint32_t move = DrawBookMove(chosen, count);
+    if (count) std::printf("Choosing move %i from %i possible moves in book.\n", chosen, count);
+    return move;
 }
 
 int IsLegalMove(std::uint32_t id) {

@@ -6,5 +6,8 @@
 // or 0 when the book has none. Prints the draw when there are candidates. The move is not
 // checked: callers test it with IsLegalMove.
 std::uint32_t ProbeBook();
+// The same draw without a word: `count` candidates, of which number `chosen` (from 1) is
+// returned; both 0 when the book has none.
+std::uint32_t DrawBookMove(int& chosen, int& count);
 // 1 when the packed move is legal here. The position is the same afterwards.
 int IsLegalMove(std::uint32_t id);

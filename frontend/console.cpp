@@ -21,6 +21,7 @@
 #include "frontend/input.h"
 #include "frontend/limits.h"
 #include "frontend/setup.h"
+#include "frontend/uci.h"
 #include "frontend/xboard.h"
 #include "search/result.h"
 #include "search/search.h"
@@ -172,7 +173,7 @@ void EngineTurn() {
 }
 
 // Tested in this order; the first match wins, and a word that matches none is a move.
-const std::array<Command<void (*)()>, 28> commands = {{
+const std::array<Command<void (*)()>, 29> commands = {{
     {"on", MATCH_EXACT, [] { computer_side = turn_side; }},
     {"off", MATCH_EXACT, [] { computer_side = NONE; }},
     {"zobrist", MATCH_EXACT, [] { std::printf("\nZobrist key: %llu\n", static_cast<unsigned long long>(ComputeHash())); }},
@@ -212,6 +213,7 @@ const std::array<Command<void (*)()>, 28> commands = {{
      }},
     {"nocastle", MATCH_EXACT, [] { SetCastleRights(0); }},
     {"xboard", MATCH_EXACT, [] { XboardLoop(); }},
+    {"uci", MATCH_EXACT, [] { UciLoop(); }},
     {"@", MATCH_HAS_AT, [] { DropPiece(user_input); }},
     {"undo", MATCH_EXACT,
      [] {

@@ -98,3 +98,11 @@ int ReadNumbers(const char* line, long long* values, int wanted) {
     }
     return got;
 }
+
+bool ReadFullLine(std::string& out) {
+    out.clear();
+    int c;
+    while ((c = std::getc(In())) != EOF && c != '\n') out += char(c);
+    if (!out.empty() && out.back() == '\r') out.pop_back();
+    return c != EOF || !out.empty();
+}

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 inline constexpr std::size_t INPUT_SIZE = 256;  // 255 characters and the terminator
 
@@ -23,6 +24,9 @@ bool ReadWord(char* out);
 bool ReadInt(int& value);
 // One line with its line end, at most 255 characters (a longer line arrives in pieces).
 bool ReadLine(char* out);
+// One whole line without its line end, however long (a UCI move list can run to thousands of
+// characters). False at the end of the input with nothing read.
+bool ReadFullLine(std::string& out);
 
 // The characters that end a word: those of isspace in the "C" locale, so a word ends where a
 // "%s" conversion would end it.

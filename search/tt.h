@@ -18,7 +18,7 @@ inline constexpr int TT_UPPER = 1;  // the score is at most the stored value
 inline constexpr int TT_LOWER = 2;  // the score is at least the stored value
 inline constexpr int TT_DEFAULT_MB = 4;
 
-extern TTEntry* tt_table;  // written by AllocTT, ClearTT and StoreTT
+extern TTEntry* tt_table;  // written by AllocTT, ResizeTT (tt_admin.cpp), ClearTT and StoreTT
 extern int tt_size;
 extern int tt_memory_mb;  // set from the ini file before AllocTT
 // Counted over the whole process until clearstats: 64 bits, since a long session passes 2^31.

@@ -1,0 +1,104 @@
+#include "frontend/uci.h"
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "frontend/input.h"
+#include "frontend/uci_go.h"
+#include "frontend/uci_io.h"
+#include "frontend/uci_options.h"
+#include "frontend/uci_position.h"
+#include "frontend/xboard.h"
+
+namespace {
+
+struct UciLine {
+    std::string text;  // the words from the command on, one blank between them
+    std::vector<std::string> words;  // words[0] is the command
+    std::vector<std::string> Args() const { return {words.begin() + 1, words.end()}; }
+};
+
+void Identify(const UciLine&) {
+    UciSend("id name Kestrelhaven 5.04 RT");
+    UciSend("id author the Kestrelhaven developers");
+    PrintUciOptions();
+    UciSend("uciok");
+}
+
+// The start-up hooks print their farewells when the program exits normally; a UCI interface
+// expects nothing after quit, so the run ends without them.
+[[noreturn]] void Leave() {
+    StopSearch();
+    std::fflush(stdout);
+    if (quit_hook) quit_hook(0);
+    std::_Exit(0);
+}
+
+void NewGameCommand(const UciLine&) {
+    uci_settings.searcher->new_game();
+    NewGame(0);
+}
+
+struct UciCommand {
+    const char* word;
+    bool while_searching;  // false: a running search is finished first
+    void (*run)(const UciLine&);
+};
+
+const std::array<UciCommand, 11> commands = {{
+    {"uci", true, Identify},
+    {"isready", true, [](const UciLine&) { UciSend("readyok"); }},
+    {"debug", true, [](const UciLine&) {}},
+    {"register", true, [](const UciLine&) {}},
+    {"ponderhit", true, [](const UciLine&) {}},
+    {"setoption", false, [](const UciLine& l) { SetUciOption(l.text); }},
+    {"ucinewgame", false, NewGameCommand},
+    {"position", false, [](const UciLine& l) { UciPosition(l.Args()); }},
+    {"go", false, [](const UciLine& l) { StartSearch(ParseGo(l.Args())); }},
+    {"stop", true, [](const UciLine&) { StopSearch(); }},
+    {"quit", true, [](const UciLine&) { Leave(); }},
+}};
+
+const UciCommand* Find(const std::string& word) {
+    for (const UciCommand& c : commands)
+        if (word == c.word) return &c;
+    return nullptr;
+}
+
+// Unknown words before a command are skipped, as the protocol asks.
+void Dispatch(const std::string& raw) {
+    std::istringstream in(raw);
+    UciLine line;
+    const UciCommand* command = nullptr;
+    for (std::string word; in >> word;) {
+        if (!command) command = Find(word);
+        if (!command) continue;
+        line.text += (line.words.empty() ? "" : " ") + word;
+        line.words.push_back(word);
+    }
+    if (!command) {
+        if (raw.find_first_not_of(" \t") != std::string::npos) UciSend("info string unknown command: %.200s", raw.c_str());
+        return;
+    }
+    if (!command->while_searching) FinishSearch();
+    command->run(line);
+}
+
+}  // namespace
+
+void UciLoop() {
+    std::signal(SIGINT, SIG_IGN);
+    InitUciSettings();
+    NewGame(0);
+    Identify(UciLine{});
+    // The end of input is a quit that lets a search with limits finish first.
+    for (std::string raw; ReadFullLine(raw);) Dispatch(raw);
+    FinishSearch();
+    Leave();
+}

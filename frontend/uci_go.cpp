@@ -1,0 +1,146 @@
+#include "frontend/uci_go.h"
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "board/attack.h"
+#include "board/board.h"
+#include "board/notation.h"
+#include "book/probe.h"
+#include "frontend/uci_io.h"
+#include "frontend/uci_options.h"
+#include "search/abort.h"
+#include "search/search.h"
+#include "search/think.h"
+#include "search/tt_admin.h"
+
+namespace {
+
+std::thread search_thread;
+bool search_infinite = false;  // written by StartSearch before the thread starts
+
+// An infinite search may run out of iterations; it still owes its bestmove until stop.
+struct StopSignal {
+    std::mutex lock;
+    std::condition_variable raised;
+    bool up = false;
+};
+StopSignal stop_signal;
+
+void RaiseStop() {
+    {
+        const std::lock_guard<std::mutex> hold(stop_signal.lock);
+        stop_signal.up = true;
+    }
+    stop_signal.raised.notify_all();
+    RequestStop();
+}
+
+void WaitForStop() {
+    std::unique_lock<std::mutex> hold(stop_signal.lock);
+    stop_signal.raised.wait(hold, [] { return stop_signal.up; });
+}
+
+std::string ScoreText(int score) {
+    if (score >= MATE_SCORE - MAX_PLY) return "mate " + std::to_string((MATE_SCORE - score + 1) / 2);
+    if (score <= -MATE_SCORE + MAX_PLY) return "mate " + std::to_string(-(MATE_SCORE + score) / 2);
+    return "cp " + std::to_string(score);
+}
+
+void SendReport(const IterationReport& r) {
+    std::string line;
+    for (int i = 0; i < r.pv_length; ++i) line += std::string(" ") + MoveToText(r.pv[i]);
+    const std::uint64_t nps = r.nodes * 1000 / (r.ms ? r.ms : 1);
+    UciSend("info depth %d seldepth %d score %s nodes %llu nps %llu time %u hashfull %d pv%s", r.depth,
+            r.seldepth > r.depth ? r.seldepth : r.depth, ScoreText(r.score).c_str(),
+            static_cast<unsigned long long>(r.nodes), static_cast<unsigned long long>(nps), r.ms, HashFull(),
+            line.c_str());
+}
+
+bool BookAnswer(SearchOutcome& out) {
+    if (!uci_settings.own_book || hply > BOOK_PLY_LIMIT) return false;
+    int chosen = 0, count = 0;
+    const std::uint32_t move = DrawBookMove(chosen, count);
+    if (!move || !IsLegalMove(move)) return false;
+    UciSend("info string book move %s, %d of %d", MoveToText(move), chosen, count);
+    out = SearchOutcome{move, 0};
+    return true;
+}
+
+void RunSearch(GoLimits limits) {
+    SearchOutcome out{};
+    if (limits.infinite || !BookAnswer(out)) out = uci_settings.searcher->go(limits, SendReport);
+    if (!out.best) UciSend("info depth 0 score %s", InCheck(side) ? "mate 0" : "cp 0");
+    if (limits.infinite) WaitForStop();
+    // MoveToText reuses one buffer, so the two moves are copied one after the other.
+    const std::string best = out.best ? MoveToText(out.best) : "0000";
+    const std::string ponder = out.ponder ? std::string(" ponder ") + MoveToText(out.ponder) : "";
+    UciSend("bestmove %s%s", best.c_str(), ponder.c_str());
+}
+
+// A clock reading in milliseconds; negative clocks (a flag already fallen) read as 0.
+std::int64_t Millis(const std::string& word) {
+    const long long v = std::strtoll(word.c_str(), nullptr, 10);
+    return v < 0 ? 0 : v > (1LL << 40) ? (1LL << 40) : v;
+}
+
+}  // namespace
+
+GoLimits ParseGo(const std::vector<std::string>& w) {
+    GoLimits l;
+    l.overhead_ms = uci_settings.move_overhead_ms;
+    const bool white = side == WHITE;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const std::string& key = w[i];
+        if (key == "infinite" || key == "ponder") {
+            l.infinite = true;
+            continue;
+        }
+        if (i + 1 >= w.size()) break;
+        const std::int64_t n = Millis(w[i + 1]);
+        const int small = int(n > 1000 ? 1000 : n);
+        if (key == "wtime" || key == "btime") {
+            if ((key[0] == 'w') == white) l.time_left_ms = n;
+        } else if (key == "winc" || key == "binc") {
+            if ((key[0] == 'w') == white) l.increment_ms = n;
+        } else if (key == "movestogo") {
+            l.moves_to_go = small;
+        } else if (key == "movetime") {
+            l.move_time_ms = n;
+        } else if (key == "depth") {
+            l.depth = small;
+        } else if (key == "nodes") {
+            l.nodes = std::uint64_t(n);
+        } else if (key == "mate") {
+            l.depth = 2 * small - 1;  // a mate in n moves lies within 2n - 1 plies
+        } else {
+            continue;  // searchmoves and its moves, or words no go takes
+        }
+        ++i;
+    }
+    // go with no limit at all searches until stop.
+    if (l.time_left_ms < 0 && l.move_time_ms < 0 && l.depth <= 0 && l.nodes == 0) l.infinite = true;
+    return l;
+}
+
+void StartSearch(const GoLimits& limits) {
+    FinishSearch();
+    stop_signal.up = false;
+    abort_search.store(false);
+    search_infinite = limits.infinite;
+    search_thread = std::thread(RunSearch, limits);
+}
+
+void StopSearch() {
+    if (!search_thread.joinable()) return;
+    RaiseStop();
+    search_thread.join();
+}
+
+void FinishSearch() {
+    if (!search_thread.joinable()) return;
+    if (search_infinite) RaiseStop();
+    search_thread.join();
+}

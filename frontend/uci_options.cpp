@@ -1,0 +1,147 @@
+#include "frontend/uci_options.h"
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "book/switch.h"
+#include "frontend/init.h"
+#include "frontend/uci_io.h"
+#include "search/tt.h"
+#include "search/tt_admin.h"
+
+UciSettings uci_settings;
+
+namespace {
+
+enum OptionType { SPIN, CHECK, STRING, BUTTON, COMBO };
+
+constexpr const char* type_names[] = {"spin", "check", "string", "button", "combo"};
+
+struct UciOption {
+    const char* name;
+    OptionType type;
+    int min, max;  // spin only
+    std::string (*current)();
+    // Returns "" when the value was taken, else why not.
+    std::string (*set)(const std::string& value);
+};
+
+constexpr int HASH_MAX_MB = 32768;  // the slot count must fit an int
+constexpr int OVERHEAD_MAX_MS = 5000;
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string SetHash(const std::string& value) {
+    const int mb = std::atoi(value.c_str());
+    if (mb == tt_memory_mb) return "";
+    return ResizeTT(mb) ? "" : "no memory for a table of " + value + " MB; the table stays at " +
+                                   std::to_string(tt_memory_mb) + " MB";
+}
+
+std::string SetOwnBook(const std::string& value) {
+    uci_settings.own_book = value == "true";
+    return "";
+}
+
+std::string SetBookFile(const std::string& value) {
+    const std::string name = value == "<empty>" ? "" : value;
+    std::string why;
+    if (!SwitchBook(name, why)) return why + "; the book stays " + uci_settings.book_file;
+    uci_settings.book_file = name;
+    return "";
+}
+
+std::string SetOverhead(const std::string& value) {
+    uci_settings.move_overhead_ms = std::atoi(value.c_str());
+    return "";
+}
+
+const std::array<UciOption, 5> options = {{
+    {"Hash", SPIN, 1, HASH_MAX_MB, [] { return std::to_string(tt_memory_mb); }, SetHash},
+    {"Clear Hash", BUTTON, 0, 0, nullptr,
+     [](const std::string&) {
+         ClearTT();
+         return std::string();
+     }},
+    {"OwnBook", CHECK, 0, 0, [] { return std::string(uci_settings.own_book ? "true" : "false"); }, SetOwnBook},
+    {"BookFile", STRING, 0, 0, [] { return uci_settings.book_file.empty() ? std::string("<empty>") : uci_settings.book_file; },
+     SetBookFile},
+    {"Move Overhead", SPIN, 0, OVERHEAD_MAX_MS, [] { return std::to_string(uci_settings.move_overhead_ms); },
+     SetOverhead},
+}};
+
+const UciOption* Find(const std::string& name) {
+    for (const UciOption& o : options)
+        if (Lower(o.name) == Lower(name)) return &o;
+    return nullptr;
+}
+
+// "" when the text suits the option's type, else why not; check values come back lower case.
+std::string Validate(const UciOption& o, std::string& value) {
+    switch (o.type) {
+        case SPIN: {
+            char* end = nullptr;
+            errno = 0;
+            const long long n = std::strtoll(value.c_str(), &end, 10);
+            if (value.empty() || *end || errno) return "\"" + value + "\" is not a number";
+            if (n < o.min || n > o.max)
+                return "the value must lie between " + std::to_string(o.min) + " and " + std::to_string(o.max);
+            return "";
+        }
+        case CHECK:
+            value = Lower(value);
+            return value == "true" || value == "false" ? "" : "the value must be true or false";
+        default: return "";
+    }
+}
+
+std::string Trim(const std::string& s) {
+    const std::size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return "";
+    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
+}
+
+}  // namespace
+
+void InitUciSettings() {
+    uci_settings.own_book = true;
+    uci_settings.move_overhead_ms = 30;
+    uci_settings.searcher = &searchers[0];
+    uci_settings.book_file = book_file_name.data();
+}
+
+void PrintUciOptions() {
+    for (const UciOption& o : options) {
+        std::string line = std::string("option name ") + o.name + " type " + type_names[o.type];
+        if (o.type != BUTTON) line += " default " + o.current();
+        if (o.type == SPIN) line += " min " + std::to_string(o.min) + " max " + std::to_string(o.max);
+        UciSend("%s", line.c_str());
+    }
+}
+
+void SetUciOption(const std::string& line) {
+    // setoption name <id> [value <x>]: both may hold blanks, so the line is cut at the keywords.
+    const std::size_t name_at = line.find(" name ");
+    if (name_at == std::string::npos) {
+        UciSend("info string setoption needs a name");
+        return;
+    }
+    const std::size_t value_at = line.find(" value ", name_at);
+    const std::string name = Trim(line.substr(name_at + 6, value_at == std::string::npos ? std::string::npos
+                                                                                         : value_at - name_at - 6));
+    std::string value = value_at == std::string::npos ? "" : Trim(line.substr(value_at + 7));
+    const UciOption* o = Find(name);
+    if (!o) {
+        UciSend("info string no option is called %s", name.c_str());
+        return;
+    }
+    std::string why = Validate(*o, value);
+    if (why.empty()) why = o->set(value);
+    if (!why.empty()) UciSend("info string %s not set: %s", o->name, why.c_str());
+}

@@ -1,0 +1,21 @@
+// The options a UCI interface can set, as one table: each row prints its own option line and
+// takes its own setoption value.
+#pragma once
+#include <string>
+
+#include "search/searcher.h"
+
+struct UciSettings {
+    bool own_book;
+    int move_overhead_ms;
+    const Searcher* searcher;
+    std::string book_file;  // as the interface named it; empty for none
+};
+extern UciSettings uci_settings;  // written by InitUciSettings and the option rows in uci_options.cpp
+
+// The engine's values at start-up (the ini file's table size and book) become the defaults.
+void InitUciSettings();
+void PrintUciOptions();
+// `line` is the whole setoption line. Unknown names and unusable values are reported as info
+// strings and change nothing.
+void SetUciOption(const std::string& line);

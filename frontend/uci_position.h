@@ -1,0 +1,13 @@
+// The UCI position command: the start position or a FEN, then a list of moves.
+#pragma once
+#include <string>
+#include <vector>
+
+// `words` follow "position". A FEN the engine cannot use leaves the previous position; a move
+// that is not legal ends the list there. Both are reported as info strings.
+void UciPosition(const std::vector<std::string>& words);
+
+// Sets up the position of a FEN's fields (placement, side, and optionally castling, en
+// passant, half-move and full-move counts). Returns "" on success, else why the FEN is not
+// usable, with the position unchanged.
+std::string SetUpFen(const std::vector<std::string>& fields);

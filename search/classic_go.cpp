@@ -1,0 +1,90 @@
+#include "search/classic_go.h"
+
+#include "board/board.h"
+#include "board/movegen.h"
+#include "search/classic_time.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+namespace {
+
+struct Progress {
+    std::uint64_t nodes = 0;
+    std::uint32_t best = 0;  // from the last completed iteration
+    std::uint32_t ponder = 0;
+};
+
+void ResetSearch() {
+    for (auto& row : pv) row.fill(0);
+    pv_length.fill(0);
+    for (auto& row : history) row.fill(0);
+    ply = 0;
+    nodes = qnodes = max_ply_reached = stop_search = 0;
+}
+
+std::uint32_t FirstLegalMove() {
+    ply = 0;
+    GenMoves();
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        if (!MakeMove(move_stack[i].move)) continue;
+        TakeBack();
+        return MoveId(move_stack[i].move);
+    }
+    return 0;
+}
+
+// A full-width search that has seen a mate within its depth has seen every shorter one.
+bool MateSettled(int score, int depth) {
+    const int distance = score > 0 ? MATE_SCORE - score : MATE_SCORE + score;
+    return distance <= MAX_PLY && distance <= depth;
+}
+
+bool MayStartIteration(const GoLimits& l, const TimeBudget& b, const Progress& p) {
+    if (l.nodes && p.nodes >= l.nodes) return false;
+    return GetMs() - start_time < b.soft_ms;
+}
+
+void Report(ReportSink report, int depth, int score, const Progress& p) {
+    if (!report) return;
+    report(IterationReport{depth, max_ply_reached, score, p.nodes, GetMs() - start_time, pv[0].data(),
+                           pv_length[0]});
+}
+
+// The move of an abandoned iteration counts once it has improved the root: the previous best
+// is searched first there, so anything written since is at least as good.
+SearchOutcome Answer(const Progress& p) {
+    if (stop_search && pv_length[0] > 0)
+        return SearchOutcome{pv[0][0], pv_length[0] > 1 ? pv[0][1] : 0};
+    if (p.best) return SearchOutcome{p.best, p.ponder};
+    return SearchOutcome{FirstLegalMove(), 0};
+}
+
+}  // namespace
+
+SearchOutcome ClassicGo(const GoLimits& limits, ReportSink report) {
+    ResetSearch();
+    const TimeBudget budget = ClassicBudget(limits);
+    start_time = GetMs();
+    stop_time = start_time + budget.hard_ms;
+    iteration_limit = budget.hard_ms;
+    Progress progress;
+    const int last = limits.depth > 0 && limits.depth < MAX_PLY ? limits.depth : MAX_PLY;
+    for (int i = 1; i <= last; ++i) {
+        if (i > 1 && !limits.infinite && !MayStartIteration(limits, budget, progress)) break;
+        follow_pv = 1;
+        const int score = Search(i, -INFINITE_SCORE, INFINITE_SCORE);
+        if (stop_search) break;
+        progress.nodes += std::uint64_t(nodes) + std::uint64_t(qnodes);
+        nodes = qnodes = 0;
+        progress.best = pv[0][0];
+        progress.ponder = pv_length[0] > 1 ? pv[0][1] : 0;
+        Report(report, i, score, progress);
+        if (progress.best == 0) break;  // no legal move: mate or stalemate
+        if (!limits.infinite && MateSettled(score, i)) break;
+    }
+    while (ply > 0 && hply > hist_floor) TakeBack();
+    ply = 0;
+    return Answer(progress);
+}
+
+void ClassicNewGame() { ClearTT(); }

@@ -1,0 +1,37 @@
+#include "search/classic_time.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int64_t MOVES_LEFT_GUESS = 30;  // the rest of the game, when no count was given
+constexpr std::int64_t MOVES_LEFT_CAP = 40;
+
+std::uint32_t Clamp(std::int64_t ms) { return std::uint32_t(std::clamp<std::int64_t>(ms, 1, UNLIMITED_MS)); }
+
+// Each iteration of a full-width search costs several times the one before, so an iteration
+// begun late in the target would only be abandoned: the soft limit stops iterating at half
+// the target, and the hard limit allows three targets for the one that is running, but never
+// more than a third of the clock (three quarters when this is the last move before the control).
+TimeBudget FromClock(const GoLimits& l) {
+    const std::int64_t left = std::max<std::int64_t>(0, l.time_left_ms - l.overhead_ms);
+    const std::int64_t moves = l.moves_to_go > 0 ? std::min<std::int64_t>(l.moves_to_go, MOVES_LEFT_CAP)
+                                                  : MOVES_LEFT_GUESS;
+    const std::int64_t increment = std::max<std::int64_t>(0, l.increment_ms);
+    const std::int64_t target = std::min(left / moves + increment * 3 / 4, left / 2);
+    const std::int64_t ceiling = moves == 1 ? left * 3 / 4 : left / 3;
+    const std::uint32_t hard = Clamp(std::min(target * 3, ceiling));
+    return TimeBudget{std::min(Clamp(target / 2), hard), hard};
+}
+
+}  // namespace
+
+TimeBudget ClassicBudget(const GoLimits& l) {
+    if (l.infinite) return TimeBudget{UNLIMITED_MS, UNLIMITED_MS};
+    if (l.move_time_ms >= 0) {
+        const std::uint32_t t = Clamp(l.move_time_ms - l.overhead_ms);
+        return TimeBudget{t, t};
+    }
+    if (l.time_left_ms >= 0) return FromClock(l);
+    return TimeBudget{UNLIMITED_MS, UNLIMITED_MS};
+}

@@ -1,0 +1,28 @@
+#include "search/tt_admin.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include "search/tt.h"
+
+bool ResizeTT(int megabytes) {
+    if (megabytes <= 0) return false;
+    const double slots = double(megabytes) * 1000000.0 / double(sizeof(TTEntry));
+    if (slots < 1 || slots >= double(INT_MAX)) return false;
+    auto* fresh = static_cast<TTEntry*>(std::calloc(std::size_t(slots), sizeof(TTEntry)));
+    if (!fresh) return false;
+    std::free(tt_table);
+    tt_table = fresh;
+    tt_size = int(slots);
+    tt_memory_mb = megabytes;
+    return true;
+}
+
+int HashFull() {
+    constexpr int SAMPLE = 1000;
+    const int n = tt_size < SAMPLE ? tt_size : SAMPLE;
+    if (n <= 0) return 0;
+    int used = 0;
+    for (int i = 0; i < n; ++i) used += tt_table[i].key != 0;
+    return used * 1000 / n;
+}
