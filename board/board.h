@@ -11,10 +11,11 @@
 //
 // Outside board/, only the front end's set-ups write the position directly: the FEN loader
 // (frontend/fen.cpp), the benchmark position and the drops (frontend/setup.cpp), the console's
-// clear and nocastle (frontend/console.cpp), and the protocol's white, black and edit mode
-// (frontend/xboard.cpp, frontend/edit.cpp). They place pieces with SetSquare or ClearBoard, set
-// side, castle, ep, fifty and hply themselves, and must end with EndSetup() (nocastle, which
-// changes only the rights, with SetCastleRights). Everything else, the search and the book
+// clear and nocastle (frontend/console.cpp), the protocol's white, black and edit mode
+// (frontend/xboard.cpp, frontend/edit.cpp), and UCI's position fen (frontend/uci_position.cpp).
+// They place pieces with SetSquare or ClearBoard, set side, castle, ep, fifty and hply
+// themselves, and must end with EndSetup() (nocastle, which changes only the rights, with
+// SetCastleRights). Everything else, the search and the book
 // compiler included, changes the position by MakeMove and TakeBack alone.
 extern std::array<Square, 64> board;
 extern std::array<Bitboard, 3> bb_color;  // occupied squares by colour; NONE collects nothing useful

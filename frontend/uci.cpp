@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/perft.h"
 #include "frontend/input.h"
 #include "frontend/uci_go.h"
 #include "frontend/uci_io.h"
@@ -45,13 +46,32 @@ void NewGameCommand(const UciLine&) {
     NewGame(0);
 }
 
+// Not part of the protocol: the position as the engine holds it, for checking a GUI's lines.
+void Display(const UciLine&) {
+    UciSend("info string fen %s", CurrentFen().c_str());
+    UciSend("info string key %016llx", static_cast<unsigned long long>(hash));
+}
+
+// go perft N counts the leaves of the move tree instead of searching.
+bool GoPerft(const UciLine& l) {
+    if (l.words.size() < 3 || l.words[1] != "perft") return false;
+    const int depth = std::atoi(l.words[2].c_str());
+    if (depth < 1 || depth > MAX_PLY - 2) {
+        UciSend("info string perft depth must lie between 1 and %d", MAX_PLY - 2);
+        return true;
+    }
+    ply = 0;
+    UciSend("info string perft %d nodes %llu", depth, static_cast<unsigned long long>(::Perft(depth)));
+    return true;
+}
+
 struct UciCommand {
     const char* word;
     bool while_searching;  // false: a running search is finished first
     void (*run)(const UciLine&);
 };
 
-const std::array<UciCommand, 11> commands = {{
+const std::array<UciCommand, 12> commands = {{
     {"uci", true, Identify},
     {"isready", true, [](const UciLine&) { UciSend("readyok"); }},
     {"debug", true, [](const UciLine&) {}},
@@ -60,7 +80,11 @@ const std::array<UciCommand, 11> commands = {{
     {"setoption", false, [](const UciLine& l) { SetUciOption(l.text); }},
     {"ucinewgame", false, NewGameCommand},
     {"position", false, [](const UciLine& l) { UciPosition(l.Args()); }},
-    {"go", false, [](const UciLine& l) { StartSearch(ParseGo(l.Args())); }},
+    {"go", false,
+     [](const UciLine& l) {
+         if (!GoPerft(l)) StartSearch(ParseGo(l.Args()));
+     }},
+    {"d", false, Display},
     {"stop", true, [](const UciLine&) { StopSearch(); }},
     {"quit", true, [](const UciLine&) { Leave(); }},
 }};
@@ -94,6 +118,8 @@ void Dispatch(const std::string& raw) {
 
 void UciLoop() {
     std::signal(SIGINT, SIG_IGN);
+    // The console's prompt stands unfinished on the line; the interface's first line is ours.
+    std::printf("\n");
     InitUciSettings();
     NewGame(0);
     Identify(UciLine{});

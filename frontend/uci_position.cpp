@@ -8,7 +8,6 @@
 #include "board/history_trim.h"
 #include "board/notation.h"
 #include "board/snapshot.h"
-#include "board/zobrist.h"
 #include "frontend/uci_io.h"
 
 namespace {
@@ -134,14 +133,11 @@ void Place(const FenBoard& b) {
     ClearBoard();
     for (int sq = 0; sq < 64; ++sq) SetSquare(sq, b.squares[std::size_t(sq)].piece, b.squares[std::size_t(sq)].color);
     side = b.side;
-    xside = b.side ^ 1;
     castle = b.castle;
     ep = b.ep;
     fifty = b.fifty;
     hply = 2 * (b.full_move - 1) + b.side;
-    ply = 0;
-    MarkSetup();
-    hash = ComputeHash();
+    EndSetup();
 }
 
 // Applies the moves from `first` on; stops at the first one that is not legal.
@@ -197,4 +193,31 @@ void UciPosition(const std::vector<std::string>& words) {
         return;
     }
     PlayMoves(words, moves + 1);
+}
+
+std::string CurrentFen() {
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const Square sq = board[std::size_t(file + 8 * rank)];
+            if (sq.piece == EMPTY) {
+                ++empty;
+                continue;
+            }
+            if (empty) fen += char('0' + empty);
+            empty = 0;
+            fen += char(piece_char[sq.piece] + (sq.color == BLACK ? 32 : 0));
+        }
+        if (empty) fen += char('0' + empty);
+        if (rank) fen += '/';
+    }
+    fen += side == WHITE ? " w " : " b ";
+    std::string rights;
+    for (const auto& [flag, letter] : {std::pair{CASTLE_WK, 'K'}, {CASTLE_WQ, 'Q'}, {CASTLE_BK, 'k'}, {CASTLE_BQ, 'q'}})
+        if (castle & flag) rights += letter;
+    fen += rights.empty() ? "-" : rights;
+    fen += ' ';
+    fen += ep == NO_SQUARE ? std::string("-") : std::string{char('a' + File(ep)), char('1' + Rank(ep))};
+    return fen + " " + std::to_string(fifty) + " " + std::to_string(hply / 2 + 1);
 }

@@ -11,3 +11,6 @@ void UciPosition(const std::vector<std::string>& words);
 // passant, half-move and full-move counts). Returns "" on success, else why the FEN is not
 // usable, with the position unchanged.
 std::string SetUpFen(const std::vector<std::string>& fields);
+
+// The current position as FEN; the move number counts from the set-up's plies.
+std::string CurrentFen();

@@ -76,10 +76,10 @@ SearchOutcome ClassicGo(const GoLimits& limits, ReportSink report) {
         if (stop_search) break;
         progress.nodes += std::uint64_t(nodes) + std::uint64_t(qnodes);
         nodes = qnodes = 0;
+        if (pv[0][0] == 0) break;  // no legal move: mate or stalemate
         progress.best = pv[0][0];
         progress.ponder = pv_length[0] > 1 ? pv[0][1] : 0;
         Report(report, i, score, progress);
-        if (progress.best == 0) break;  // no legal move: mate or stalemate
         if (!limits.infinite && MateSettled(score, i)) break;
     }
     while (ply > 0 && hply > hist_floor) TakeBack();

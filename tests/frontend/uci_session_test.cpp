@@ -1,0 +1,472 @@
+// UCI sessions with the real engine binary over pipes: the handshake, positions reached by
+// moves of every kind, searches with each kind of limit, the commands that must work while the
+// engine thinks, options, and lines the engine must survive. Every read has a deadline, so a
+// hung engine fails the test instead of stalling it; the deadlines are generous, since they
+// only have to tell "answers" from "does not answer".
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+long long MsSince(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+class UciEngine {
+public:
+    // Starts the engine in a fresh folder (no ini, no book) and completes the handshake.
+    UciEngine() {
+        char pattern[] = "/tmp/kh-uci-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        int to[2], from[2];
+        if (pipe(to) != 0 || pipe(from) != 0) return;
+        signal(SIGPIPE, SIG_IGN);
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(to[0], 0);
+            dup2(from[1], 1);
+            for (int fd : {to[0], to[1], from[0], from[1]}) close(fd);
+            if (chdir(dir_.c_str()) != 0) _exit(126);
+            execl(KH_ENGINE, KH_ENGINE, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(to[0]);
+        close(from[1]);
+        in_ = to[1];
+        out_ = from[0];
+        Send("uci");
+        handshake_ = Until("uciok");
+    }
+    ~UciEngine() {
+        if (in_ >= 0) close(in_);
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    const std::vector<std::string>& Handshake() const { return handshake_; }
+    const fs::path& Dir() const { return dir_; }
+
+    void Send(const std::string& line) {
+        const std::string text = line + "\n";
+        ASSERT_EQ(write(in_, text.data(), text.size()), ssize_t(text.size())) << line;
+    }
+    void CloseInput() {
+        close(in_);
+        in_ = -1;
+    }
+
+    // The next line, or nullopt-like "" with `ok` false when none arrives within `ms`.
+    bool Line(std::string& line, int ms = 10000) {
+        const auto start = Clock::now();
+        for (;;) {
+            const std::size_t end = buffer_.find('\n');
+            if (end != std::string::npos) {
+                line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                seen_.push_back(line);
+                return true;
+            }
+            const long long left = ms - MsSince(start);
+            pollfd p{out_, POLLIN, 0};
+            if (left <= 0 || poll(&p, 1, int(left)) <= 0) return false;
+            char chunk[4096];
+            const ssize_t n = read(out_, chunk, sizeof chunk);
+            if (n <= 0) return false;
+            buffer_.append(chunk, std::size_t(n));
+        }
+    }
+
+    // Lines up to and including the first that starts with `prefix`; fails the test when it
+    // does not come within `ms`.
+    std::vector<std::string> Until(const std::string& prefix, int ms = 10000) {
+        std::vector<std::string> lines;
+        const auto start = Clock::now();
+        std::string line;
+        while (Line(line, int(ms - MsSince(start)))) {
+            lines.push_back(line);
+            if (line.rfind(prefix, 0) == 0) return lines;
+        }
+        ADD_FAILURE() << "no line starting with \"" << prefix << "\" within " << ms << " ms";
+        return lines;
+    }
+    std::string Last(const std::string& prefix, int ms = 10000) {
+        const auto lines = Until(prefix, ms);
+        return lines.empty() ? "" : lines.back();
+    }
+
+    // The engine's view of the position.
+    std::string Fen() {
+        Send("d");
+        const std::string line = Last("info string fen ");
+        Until("info string key ");
+        return line.substr(std::string("info string fen ").size());
+    }
+
+    // Exit status, or -1 when the engine is still running after `ms`.
+    int WaitExit(int ms) {
+        const auto start = Clock::now();
+        while (MsSince(start) < ms) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            usleep(2000);
+        }
+        return -1;
+    }
+
+    // Every line since the handshake, for checks over a whole session.
+    const std::vector<std::string>& Seen() const { return seen_; }
+
+private:
+    fs::path dir_;
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1;
+    bool exited_ = false;
+    std::string buffer_;
+    std::vector<std::string> handshake_, seen_;
+};
+
+std::vector<std::string> InfoLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const auto& l : lines)
+        if (l.rfind("info depth", 0) == 0) out.push_back(l);
+    return out;
+}
+
+// The best move of "bestmove M [ponder P]".
+std::string BestMove(const std::string& line) {
+    std::smatch m;
+    static const std::regex re(R"(^bestmove (\S+)( ponder \S+)?$)");
+    return std::regex_match(line, m, re) ? m[1].str() : "<" + line + ">";
+}
+
+TEST(UciSession, HandshakeNamesTheEngineAndListsItsOptions) {
+    UciEngine e;
+    const auto& h = e.Handshake();
+    // What the engine printed before the word uci stays; the interface's part starts on a line
+    // of its own with the engine's name.
+    std::size_t first = 0;
+    while (first < h.size() && h[first].rfind("id name", 0) != 0) ++first;
+    ASSERT_LT(first, h.size());
+    const std::vector<std::string> expected = {
+        "id name Kestrelhaven 5.04 RT",
+        "id author the Kestrelhaven developers",
+        "option name Hash type spin default 4 min 1 max 32768",
+        "option name Clear Hash type button",
+        "option name OwnBook type check default true",
+        "option name BookFile type string default iccf10k.khv",
+        "option name Move Overhead type spin default 30 min 0 max 5000",
+        "uciok",
+    };
+    EXPECT_EQ(std::vector<std::string>(h.begin() + long(first), h.end()), expected);
+    e.Send("isready");
+    EXPECT_EQ(e.Last("readyok"), "readyok");
+}
+
+// Positions reached by castling on both wings, en passant for both sides and promotions to
+// each piece, checked by the engine's FEN and by leaf counts that Stockfish 15.1's go perft
+// gives for the same position lines.
+TEST(UciSession, PositionsWithEveryKindOfMove) {
+    struct Case {
+        const char* position;
+        const char* fen;
+        unsigned long long perft3;
+    };
+    const Case cases[] = {
+        {"startpos moves e2e4 g8f6 e4e5 d7d5 e5d6 e7d6 g1f3 f8e7 f1c4 e8g8 e1g1",
+         "rnbq1rk1/ppp1bppp/3p1n2/8/2B5/5N2/PPPP1PPP/RNBQ1RK1 b - - 5 6", 24881},
+        {"fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1g1 e8c8", "2kr3r/8/8/8/8/8/8/R4RK1 w - - 2 2", 10990},
+        // Black may not castle across d8, which the rook on d1 attacks.
+        {"fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1c1 e8c8", "r3k2r/8/8/8/8/8/8/2KR3R b kq - 1 1", 0},
+        {"fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1c1", "r3k2r/8/8/8/8/8/8/2KR3R b kq - 1 1", 9994},
+        {"startpos moves a2a3 e7e5 a3a4 e5e4 d2d4 e4d3", "rnbqkbnr/pppp1ppp/8/8/P7/3p4/1PP1PPPP/RNBQKBNR w KQkq - 0 4",
+         27712},
+        {"startpos moves d2d4 e7e6 d4d5 c7c5", "rnbqkbnr/pp1p1ppp/4p3/2pP4/8/8/PPP1PPPP/RNBQKBNR w KQkq c6 0 3", 27528},
+        {"fen 4k3/1P6/8/8/8/8/6p1/4K3 w - - 0 1 moves b7b8n g2g1q", "1N2k3/8/8/8/8/8/8/4K1q1 w - - 0 2", 0},
+        {"fen 4k3/1P6/8/8/8/8/6p1/4K3 w - - 0 1 moves b7b8q", "1Q2k3/8/8/8/8/8/6p1/4K3 b - - 0 1", 554},
+        {"fen r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1 moves c4c5 b2a1r",
+         "r3k2r/Pppp1ppp/1b3nbN/nPP5/BB2P3/q4N2/P2P2PP/r2Q1RK1 w kq - 0 2", 46000},
+        {"fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 97862},
+        {"fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1 moves e2e4", "8/2p5/3p4/KP5r/1R2Pp1k/8/6P1/8 b - e3 0 1", 2748},
+    };
+    UciEngine e;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        e.Send(std::string("position ") + c.position);
+        EXPECT_EQ(e.Fen(), c.fen);
+        if (!c.perft3) continue;
+        e.Send("go perft 3");
+        EXPECT_EQ(e.Last("info string perft"), "info string perft 3 nodes " + std::to_string(c.perft3));
+    }
+}
+
+// Lines a GUI or a user may send by mistake: each is answered with an info string (or
+// ignored), the position is what the rules say, and the engine still answers.
+TEST(UciSession, BadLinesAreReportedAndSurvived) {
+    struct Case {
+        const char* line;
+        const char* says;  // the start of the info string, "" for none
+        const char* fen;   // the position afterwards
+    };
+    const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    const char* after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+    const Case cases[] = {
+        {"position startpos moves e2e4 e7e4 g1f3", "info string move 2 (e7e4) is not legal here", after_e4},
+        {"position fen not a fen at all", "info string FEN not used", after_e4},
+        {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", "info string FEN not used (each side needs exactly one king)", after_e4},
+        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1", "info string FEN not used", after_e4},
+        {"position fen rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "info string FEN not used", after_e4},
+        {"position fen 4k3/4R3/8/8/8/8/8/4K3 b - - 0 1", "", "4k3/4R3/8/8/8/8/8/4K3 b - - 0 1"},
+        {"position fen 4k3/4R3/8/8/8/8/8/4K3 w - - 0 1", "info string FEN not used (the side that is not to move is in check)",
+         "4k3/4R3/8/8/8/8/8/4K3 b - - 0 1"},
+        {"position startpos moves e2e4 garbage", "info string move 2 (garbage) is not legal here", after_e4},
+        {"position startpos moves e2e4 e7e5 e1e2 e8e7 e2e9", "info string move 5 (e2e9) is not legal here",
+         "rnbq1bnr/ppppkppp/8/4p3/4P3/8/PPPPKPPP/RNBQ1BNR w - - 2 3"},
+        {"position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8", "info string move 1 (a7a8) is not legal here",
+         "4k3/P7/8/8/8/8/8/4K3 w - - 0 1"},
+        {"position fen 4k3/8/8/8/8/8/8/4K3 w KQkq e6 0 1", "", "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
+        {"position startpos moves", "", start},
+        {"position", "info string position needs startpos or fen", start},
+        {"position middlegame", "info string position needs startpos or fen", start},
+        {"xyzzy", "info string unknown command: xyzzy", start},
+        {"joho debug on", "", start},
+        {"setoption name Hash value lots", "info string Hash not set: \"lots\" is not a number", start},
+        {"setoption name Hash value 0", "info string Hash not set: the value must lie between 1 and 32768", start},
+        {"setoption name OwnBook value maybe", "info string OwnBook not set: the value must be true or false", start},
+        {"setoption name Nonsense value 1", "info string no option is called Nonsense", start},
+        {"setoption", "info string setoption needs a name", start},
+        {"go perft 0", "info string perft depth must lie between", start},
+        {"", "", start},
+    };
+    UciEngine e;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        e.Send(c.line);
+        if (*c.says) {
+            EXPECT_EQ(e.Last("info string").rfind(c.says, 0), 0u);
+        }
+        EXPECT_EQ(e.Fen(), c.fen);
+    }
+    // A line longer than any buffer the console has, and the engine still answers at once.
+    std::string many = "position startpos moves";
+    for (int i = 0; i < 60; ++i) many += i % 4 < 2 ? (i % 2 ? " b8c6" : " g1f3") : (i % 2 ? " c6b8" : " f3g1");
+    e.Send(many);
+    EXPECT_EQ(e.Fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 60 31");
+    e.Send("isready");
+    EXPECT_EQ(e.Last("readyok", 2000), "readyok");
+}
+
+// One info line per completed iteration, with every field, and the same search as the
+// protocol driver's: the node totals equal the sums of xboard's per-iteration counts for sd 4.
+TEST(UciSession, GoDepthReportsEachIteration) {
+    UciEngine e;
+    e.Send("position startpos moves e2e4 e7e5 g1f3");
+    e.Send("go depth 4");
+    const auto lines = e.Until("bestmove");
+    const auto infos = InfoLines(lines);
+    ASSERT_EQ(infos.size(), 4u);
+    static const std::regex info(
+        R"(^info depth ([0-9]+) seldepth [0-9]+ score cp -?[0-9]+ nodes ([0-9]+) nps [0-9]+ time [0-9]+ hashfull [0-9]+ pv( [a-h][1-8][a-h][1-8][nbrq]?)+$)");
+    std::vector<unsigned long long> totals;
+    for (std::size_t i = 0; i < infos.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(infos[i], m, info)) << infos[i];
+        EXPECT_EQ(m[1].str(), std::to_string(i + 1));
+        totals.push_back(std::stoull(m[2].str()));
+    }
+    // The same position and depth through the xboard driver, in a fresh engine.
+    const std::string command = "cd " + e.Dir().string() + " && printf 'xboard\\nprotover 2\\nnew\\nforce\\ne2e4\\ne7e5\\ng1f3\\nsd 4\\ngo\\n' | " KH_ENGINE;
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    unsigned long long sum = 0;
+    std::vector<unsigned long long> sums;
+    char buf[1024];
+    std::string xboard_move;
+    while (std::fgets(buf, sizeof buf, p)) {
+        unsigned depth, cs;
+        int score;
+        unsigned long long n;
+        if (std::sscanf(buf, "%u %d %u %llu", &depth, &score, &cs, &n) == 4) sums.push_back(sum += n);
+        if (std::strncmp(buf, "move ", 5) == 0) xboard_move = std::string(buf + 5, std::strcspn(buf + 5, "\n"));
+    }
+    pclose(p);
+    EXPECT_EQ(totals, sums);
+    EXPECT_EQ(BestMove(lines.back()), xboard_move);
+    // The best move opens the last line's principal variation.
+    EXPECT_NE(infos.back().find(" pv " + BestMove(lines.back())), std::string::npos);
+}
+
+TEST(UciSession, MateScoresCountMoves) {
+    struct Case {
+        const char* fen;
+        int depth;
+        const char* score;
+        const char* best;
+    };
+    const Case cases[] = {
+        {"7k/8/6K1/8/8/8/8/R7 w - - 0 1", 4, "score mate 1", "a1a8"},
+        {"7k/8/5K2/8/8/8/8/1R6 w - - 0 1", 4, "score mate 2", ""},
+        {"7k/8/6K1/8/8/8/8/R7 b - - 0 1", 4, "score mate -1", "h8g8"},
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 3, "score cp 0", "0000"},   // stalemate
+        {"R6k/8/6K1/8/8/8/8/8 b - - 0 1", 3, "score mate 0", "0000"},  // checkmated
+    };
+    UciEngine e;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        e.Send(std::string("position fen ") + c.fen);
+        e.Send("go depth " + std::to_string(c.depth));
+        const auto lines = e.Until("bestmove");
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_NE(lines[lines.size() - 2].find(c.score), std::string::npos) << lines[lines.size() - 2];
+        if (*c.best) {
+            EXPECT_EQ(BestMove(lines.back()), c.best);
+        }
+    }
+}
+
+// movetime is a budget for the whole move; infinite runs until stop, with isready answered on
+// the way; quit and the end of input end the program during a search.
+TEST(UciSession, TimedAndEndlessSearches) {
+    UciEngine e;
+    e.Send("setoption name OwnBook value false");
+    e.Send("position startpos");
+    auto t = Clock::now();
+    e.Send("go movetime 700");
+    e.Until("bestmove", 5000);
+    const long long took = MsSince(t);
+    EXPECT_GE(took, 300);
+    EXPECT_LE(took, 1200);
+
+    e.Send("go infinite");
+    usleep(300000);
+    t = Clock::now();
+    e.Send("isready");
+    const auto before = e.Until("readyok", 1000);
+    EXPECT_LE(MsSince(t), 500);
+    for (const auto& l : before) EXPECT_NE(l.rfind("bestmove", 0), 0u) << "an infinite search answered by itself";
+    t = Clock::now();
+    e.Send("stop");
+    EXPECT_NE(BestMove(e.Last("bestmove", 1000)).front(), '<');
+    EXPECT_LE(MsSince(t), 500);
+
+    e.Send("go infinite");
+    usleep(200000);
+    t = Clock::now();
+    e.Send("quit");
+    EXPECT_EQ(e.WaitExit(2000), 0);
+    EXPECT_LE(MsSince(t), 1000);
+}
+
+// An infinite search with nothing left to search (the side to move is mated) still waits for
+// stop before it answers.
+TEST(UciSession, InfiniteSearchWaitsForStopEvenWhenDone) {
+    UciEngine e;
+    e.Send("position fen R6k/8/6K1/8/8/8/8/8 b - - 0 1");
+    e.Send("go infinite");
+    EXPECT_EQ(e.Last("info"), "info depth 0 score mate 0");
+    std::string line;
+    const auto start = Clock::now();
+    while (MsSince(start) < 500)
+        if (e.Line(line, 50)) ADD_FAILURE() << "before stop: " << line;
+    e.Send("stop");
+    EXPECT_EQ(e.Last("bestmove", 1000), "bestmove 0000");
+    e.CloseInput();
+    EXPECT_EQ(e.WaitExit(2000), 0);
+}
+
+// The engine moves within the clock however little is left, with or without an increment.
+TEST(UciSession, TinyClocksAreNeverOverstepped) {
+    struct Case {
+        const char* go;
+        long long within_ms;
+    };
+    const Case cases[] = {
+        {"go wtime 30 btime 30", 30},
+        {"go wtime 30 btime 1000 winc 0 binc 0", 30},
+        {"go wtime 100 btime 100 winc 10 binc 10 movestogo 1", 100},
+        {"go wtime 2000 btime 2000", 1000},
+        {"go wtime 0 btime 5000", 30},
+    };
+    UciEngine e;
+    e.Send("setoption name OwnBook value false");
+    e.Send("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    e.Send("isready");
+    e.Until("readyok");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.go);
+        const auto t = Clock::now();
+        e.Send(c.go);
+        EXPECT_NE(BestMove(e.Last("bestmove", 5000)).front(), '<');
+        EXPECT_LE(MsSince(t), c.within_ms);
+    }
+}
+
+// Hash resizes the table (the option's default then shows the new size), Clear Hash empties
+// it, and the book options decide whether a book move answers go.
+TEST(UciSession, OptionsChangeTheEngine) {
+    UciEngine e;
+    e.Send("setoption name Hash value 16");
+    e.Send("uci");
+    const auto again = e.Until("uciok");
+    EXPECT_NE(std::find(again.begin(), again.end(), "option name Hash type spin default 16 min 1 max 32768"), again.end());
+
+    e.Send("setoption name BookFile value <empty>");
+    e.Send("position startpos moves e2e4");
+    e.Send("go depth 3");
+    EXPECT_EQ(InfoLines(e.Until("bestmove")).size(), 3u);
+
+    const fs::path book = fs::path(KH_ENGINE).parent_path() / "iccf10k.khv";
+    if (fs::exists(book)) {
+        e.Send("setoption name BookFile value " + book.string());
+        e.Send("go depth 3");
+        const auto booked = e.Until("bestmove");
+        ASSERT_GE(booked.size(), 2u);
+        EXPECT_EQ(booked[0].rfind("info string book move ", 0), 0u) << booked[0];
+        EXPECT_EQ(InfoLines(booked).size(), 0u);
+        e.Send("setoption name OwnBook value false");
+        e.Send("go depth 3");
+        EXPECT_EQ(InfoLines(e.Until("bestmove")).size(), 3u);
+        e.Send("setoption name OwnBook value true");
+    }
+    e.Send("setoption name BookFile value /nonexistent/book.khv");
+    EXPECT_EQ(e.Last("info string").rfind("info string BookFile not set: cannot open /nonexistent/book.khv", 0), 0u);
+    e.Send("setoption name Clear Hash");
+    e.Send("setoption name move overhead value 100");
+    e.Send("uci");
+    const auto last = e.Until("uciok");
+    EXPECT_NE(std::find(last.begin(), last.end(), "option name Move Overhead type spin default 100 min 0 max 5000"),
+              last.end());
+
+    // Nothing but UCI lines came out after the handshake.
+    static const std::regex uci_line(R"(^(id|option|uciok|readyok|info|bestmove)( .*)?$)");
+    for (std::size_t i = e.Handshake().size(); i < e.Seen().size(); ++i)
+        EXPECT_TRUE(std::regex_match(e.Seen()[i], uci_line)) << e.Seen()[i];
+}
+
+}  // namespace
