@@ -17,3 +17,7 @@ void AllocOpeningBook(const char* name) {
 int LoadOpeningBook(const char* name) { return polyglot_book_active ? LoadPolyglotBook(name) : LoadBook(name); }
 
 std::uint32_t ProbeOpeningBook() { return polyglot_book_active ? ProbePolyglotBook() : ProbeBook(); }
+
+std::uint32_t DrawOpeningBookMove(int& chosen, int& count) {
+    return polyglot_book_active ? DrawPolyglotMove(chosen, count) : DrawBookMove(chosen, count);
+}

@@ -119,7 +119,8 @@ int LoadPolyglotBook(const char* name) {
     return 1;
 }
 
-std::uint32_t ProbePolyglotBook() {
+std::uint32_t DrawPolyglotMove(int& chosen, int& count) {
+    chosen = count = 0;
     if (polyglot_book.empty()) return 0;
     const std::vector<Candidate> found = Candidates(PolyglotKey());
     if (found.empty()) return 0;
@@ -134,6 +135,14 @@ std::uint32_t ProbePolyglotBook() {
         std::uint32_t r = Draw(total);
         for (pick = 0; r >= found[pick].weight; ++pick) r -= found[pick].weight;
     }
-    std::printf("Choosing move %i from %i possible moves in book.\n", int(pick + 1), int(found.size()));
+    chosen = int(pick + 1);
+    count = int(found.size());
     return found[pick].move;
+}
+
+std::uint32_t ProbePolyglotBook() {
+    int chosen = 0, count = 0;
+    const std::uint32_t move = DrawPolyglotMove(chosen, count);
+    if (count) std::printf("Choosing move %i from %i possible moves in book.\n", chosen, count);
+    return move;
 }

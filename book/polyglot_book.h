@@ -5,7 +5,7 @@
 
 #include "book/polyglot_entry.h"
 
-extern std::vector<PolyglotEntry> polyglot_book;  // written by LoadPolyglotBook, sorted by key
+extern std::vector<PolyglotEntry> polyglot_book;  // written by LoadPolyglotBook and SwitchBook, sorted by key
 extern bool book_best_move_only;  // written by the ini reader and the UCI options; false draws by weight
 
 // True when the file is a polyglot book: not our own header, and either named *.bin or a
@@ -19,3 +19,6 @@ int LoadPolyglotBook(const char* name);
 // generator produces here and which is legal are candidates; one is drawn with probability
 // weight / total weight (or the heaviest, with book_best_move_only), and the draw is printed.
 std::uint32_t ProbePolyglotBook();
+// The same draw without a word: `count` candidates, of which number `chosen` (from 1) is
+// returned; both 0 when the book has none.
+std::uint32_t DrawPolyglotMove(int& chosen, int& count);

@@ -1,4 +1,5 @@
-// Replacing the loaded book while the engine runs, without start-up's messages.
+// Replacing the loaded book while the engine runs, without start-up's messages: the engine's
+// own format or a polyglot book, found where start-up finds its files.
 #pragma once
 #include <string>
 

@@ -8,6 +8,7 @@
 #include "board/attack.h"
 #include "board/board.h"
 #include "board/notation.h"
+#include "book/opening_book.h"
 #include "book/probe.h"
 #include "frontend/uci_io.h"
 #include "frontend/uci_options.h"
@@ -62,7 +63,7 @@ void SendReport(const IterationReport& r) {
 bool BookAnswer(SearchOutcome& out) {
     if (!uci_settings.own_book || hply > BOOK_PLY_LIMIT) return false;
     int chosen = 0, count = 0;
-    const std::uint32_t move = DrawBookMove(chosen, count);
+    const std::uint32_t move = DrawOpeningBookMove(chosen, count);
     if (!move || !IsLegalMove(move)) return false;
     UciSend("info string book move %s, %d of %d", MoveToText(move), chosen, count);
     out = SearchOutcome{move, 0};

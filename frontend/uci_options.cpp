@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "book/polyglot_book.h"
 #include "book/switch.h"
 #include "frontend/init.h"
 #include "frontend/uci_io.h"
@@ -62,7 +63,12 @@ std::string SetOverhead(const std::string& value) {
     return "";
 }
 
-const std::array<UciOption, 5> options = {{
+std::string SetBestBookMove(const std::string& value) {
+    book_best_move_only = value == "true";
+    return "";
+}
+
+const std::array<UciOption, 6> options = {{
     {"Hash", SPIN, 1, HASH_MAX_MB, [] { return std::to_string(tt_memory_mb); }, SetHash},
     {"Clear Hash", BUTTON, 0, 0, nullptr,
      [](const std::string&) {
@@ -72,6 +78,7 @@ const std::array<UciOption, 5> options = {{
     {"OwnBook", CHECK, 0, 0, [] { return std::string(uci_settings.own_book ? "true" : "false"); }, SetOwnBook},
     {"BookFile", STRING, 0, 0, [] { return uci_settings.book_file.empty() ? std::string("<empty>") : uci_settings.book_file; },
      SetBookFile},
+    {"BestBookMove", CHECK, 0, 0, [] { return std::string(book_best_move_only ? "true" : "false"); }, SetBestBookMove},
     {"Move Overhead", SPIN, 0, OVERHEAD_MAX_MS, [] { return std::to_string(uci_settings.move_overhead_ms); },
      SetOverhead},
 }};

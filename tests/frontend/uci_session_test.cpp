@@ -180,6 +180,7 @@ TEST(UciSession, HandshakeNamesTheEngineAndListsItsOptions) {
         "option name Clear Hash type button",
         "option name OwnBook type check default true",
         "option name BookFile type string default iccf10k.khv",
+        "option name BestBookMove type check default false",
         "option name Move Overhead type spin default 30 min 0 max 5000",
         "uciok",
     };
