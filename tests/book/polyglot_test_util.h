@@ -42,13 +42,16 @@ inline std::string Shell(const std::string& s) {
     return out + "'";
 }
 
-// Runs polyglot make-book in `dir` and returns the book's path; fails the test when it fails.
+// Runs polyglot make-book in `dir` and returns the book's path; fails the test when it writes no
+// book (polyglot's status is 0 even when it stops at an error).
 inline std::string PolyglotMakeBook(const std::filesystem::path& dir, const std::string& pgn, const std::string& name,
                                     const std::string& options = "") {
     const std::string out = (dir / name).string();
     const std::string command = "cd " + Shell(dir.string()) + " && " + POLYGLOT + " make-book -pgn " + Shell(pgn) +
                                 " -bin " + Shell(out) + " " + options + " >/dev/null 2>&1";
+    std::filesystem::remove(out);
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_TRUE(std::filesystem::exists(out)) << command;
     return out;
 }
 

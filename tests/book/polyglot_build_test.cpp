@@ -1,0 +1,209 @@
+// kestrelhaven-book against Debian's polyglot: the same PGN gives the same book, byte for byte,
+// with the same options; games polyglot cannot read are skipped and the rest still match; shards
+// merge into the book of all their games; and failures say so and leave the output alone.
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "polyglot_test_util.h"
+
+namespace book_test {
+namespace {
+
+const std::string SHARED = std::string(KH_SOURCE_DIR) + "/../shared/data";
+
+struct Ran {
+    int status;
+    std::string err;
+};
+
+class PolyglotBuild : public BookTest {
+protected:
+    Ran Tool(const std::string& arguments) {
+        const std::string command = "cd " + Shell(dir_.string()) + " && " + Shell(KH_BOOK_TOOL) + " " + arguments +
+                                    " 2> tool.err";
+        const int status = std::system(command.c_str());
+        return Ran{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(PathOf("tool.err"))};
+    }
+    // Builds with both programs and expects the same bytes; polyglot spells the options its way.
+    void ExpectSameBook(const std::string& pgn, int max_ply, int min_games) {
+        SCOPED_TRACE(pgn + " max-ply " + std::to_string(max_ply) + " min-games " + std::to_string(min_games));
+        const std::string ply = std::to_string(max_ply), games = std::to_string(min_games);
+        const std::string theirs = ReadFile(
+            PolyglotMakeBook(dir_, pgn, "theirs.bin", "-max-ply " + ply + " -min-game " + games));
+        const Ran ran = Tool("build --max-ply " + ply + " --min-games " + games + " -o ours.bin " + Shell(pgn));
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        const std::string ours = ReadFile(PathOf("ours.bin"));
+        EXPECT_EQ(ours.size(), theirs.size());
+        EXPECT_TRUE(ours == theirs) << "the books differ";
+    }
+};
+
+// Collections and samples polyglot reads to the end, each with the defaults (all moves, three
+// games) and with options that change the counts, the filter and the depth.
+TEST_F(PolyglotBuild, SameBytesAsPolyglot) {
+    const std::vector<std::string> files = {
+        WCC_PGN,
+        SHARED + "/scid-eco.pgn",
+        SHARED + "/lichess-chess-openings.pgn",
+        SHARED + "/pgn-samples/annotation-marks-exclam-question.pgn",
+        SHARED + "/pgn-samples/check-and-mate-marks.pgn",
+        SHARED + "/pgn-samples/clock-comments-lichess-broadcast.pgn",
+        SHARED + "/pgn-samples/comments-before-and-after-moves-nags.pgn",
+        SHARED + "/pgn-samples/crlf-line-ends.pgn",
+        SHARED + "/pgn-samples/eval-clock-marks-and-variations.pgn",
+        SHARED + "/pgn-samples/game-with-no-moves-then-normal-game.pgn",
+        SHARED + "/pgn-samples/iccf-empty-result-tag-no-blank-line-nonascii.pgn",
+        SHARED + "/pgn-samples/leading-comment-and-star-results-eco.pgn",
+        SHARED + "/pgn-samples/move-numbers-without-dots.pgn",
+        SHARED + "/pgn-samples/promotion-with-equals.pgn",
+        SHARED + "/pgn-samples/promotion-without-equals-DERIVED.pgn",
+        SHARED + "/pgn-samples/variations-nested-with-comments.pgn",
+        SHARED + "/pgn-samples/very-long-game-124-moves.pgn",
+    };
+    struct Options {
+        int max_ply, min_games;
+    };
+    constexpr Options options[] = {{1024, 3}, {1024, 1}, {20, 2}, {1, 1}, {0, 1}};
+    for (const std::string& file : files)
+        for (const Options& o : options) ExpectSameBook(file, o.max_ply, o.min_games);
+}
+
+// Games a position reaches often enough for polyglot to halve its counts, over several runs of
+// games read in parallel: the halving must happen at the very game it happens in polyglot.
+TEST_F(PolyglotBuild, HalvingMatchesPolyglotAcrossThreads) {
+    std::ostringstream pgn;
+    const char* results[] = {"1-0", "0-1", "1/2-1/2", "1-0", "*"};
+    const char* lines[] = {"1. e4 e5 2. Nf3", "1. e4 c5", "1. d4 d5 2. c4", "1. e4 e5 2. Bc4", "1. e4"};
+    for (int i = 0; i < 60000; ++i) {
+        const char* result = results[i % 5];
+        pgn << "[Result \"" << result << "\"]\n\n" << lines[(i / 3) % 5] << " " << result << "\n\n";
+    }
+    WriteFile(PathOf("many.pgn"), pgn.str());
+    const std::string theirs = ReadFile(PolyglotMakeBook(dir_, PathOf("many.pgn"), "theirs.bin"));
+    for (const char* threads : {"1", "4"}) {
+        SCOPED_TRACE(threads);
+        const Ran ran = Tool(std::string("build --threads ") + threads + " -o ours.bin many.pgn");
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        EXPECT_TRUE(ReadFile(PathOf("ours.bin")) == theirs);
+    }
+}
+
+// The games of a file split at "[Event ", without those that contain `drop`.
+std::string Without(const std::string& text, const std::string& drop) {
+    std::string kept;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t next = text.find("[Event ", at + 1);
+        if (next == std::string::npos) next = text.size();
+        const std::string game = text.substr(at, next - at);
+        if (game.find(drop) == std::string::npos) kept += game;
+        at = next;
+    }
+    return kept;
+}
+
+// Where polyglot stops with an error, the builder reads on: games set up from a FEN and games
+// with an illegal move are skipped with a line on standard error, castling written with zeros
+// is castling, and what is left is polyglot's book of the games it can read.
+TEST_F(PolyglotBuild, GamesPolyglotRefusesAreSkippedOrRead) {
+    const std::string fen_file = ReadFile(SHARED + "/pgn-samples/fen-setup-tags-study.pgn");
+    WriteFile(PathOf("no-fen.pgn"), Without(fen_file, "[FEN "));
+    // The sample castles twice with zeros: " 0-0 " and ".0-0-0 ".
+    std::string letters = ReadFile(SHARED + "/pgn-samples/castling-with-zeros-DERIVED.pgn");
+    for (const char* zeros : {".0-0-0 ", " 0-0 "})
+        for (std::size_t at; (at = letters.find(zeros)) != std::string::npos;)
+            letters.replace(at + 1, std::strlen(zeros) - 2, std::strlen(zeros) == 7 ? "O-O-O" : "O-O");
+    WriteFile(PathOf("letters.pgn"), letters);
+    const std::string wcc = ReadFile(WCC_PGN);
+    const std::size_t second = wcc.find("[Event ", 1);
+    std::string broken = wcc;
+    broken.insert(wcc.find("\n1. ", second) + 1, "1. e5 ");  // a pawn cannot start with e2-e5
+    WriteFile(PathOf("broken.pgn"), broken);
+    WriteFile(PathOf("wcc-rest.pgn"), wcc.substr(0, second) + wcc.substr(wcc.find("[Event ", second + 1)));
+
+    struct Case {
+        std::string ours, theirs, message;
+    };
+    const Case cases[] = {
+        {SHARED + "/pgn-samples/fen-setup-tags-study.pgn", PathOf("no-fen.pgn"), "set-up position"},
+        {SHARED + "/pgn-samples/castling-with-zeros-DERIVED.pgn", PathOf("letters.pgn"), ""},
+        {PathOf("broken.pgn"), PathOf("wcc-rest.pgn"), "game 2: illegal move \"e5\" at ply 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ours);
+        const std::string theirs = ReadFile(PolyglotMakeBook(dir_, c.theirs, "theirs.bin", "-min-game 1"));
+        ASSERT_FALSE(theirs.empty());
+        const Ran ran = Tool("build --min-games 1 -o ours.bin " + Shell(c.ours));
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        EXPECT_NE(ran.err.find(c.message), std::string::npos) << ran.err;
+        EXPECT_TRUE(ReadFile(PathOf("ours.bin")) == theirs);
+    }
+}
+
+// Shards built apart and merged give the book of building all the games at once, which is also
+// polyglot's book of the concatenated files; a shard from standard input counts the same.
+TEST_F(PolyglotBuild, MergedShardsEqualTheSingleBuild) {
+    const std::vector<std::string> parts = {WCC_PGN, SHARED + "/lichess-chess-openings.pgn",
+                                            SHARED + "/scid-eco.pgn"};
+    std::string all, shards;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        all += ReadFile(parts[i]);
+        const std::string shard = "shard" + std::to_string(i) + ".bin";
+        const Ran ran = Tool("build --shard -o " + shard + (i == 1 ? " - < " : " ") + Shell(parts[i]));
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        shards += " " + shard;
+    }
+    WriteFile(PathOf("all.pgn"), all);
+    for (const char* min_games : {"1", "3", "10"}) {
+        SCOPED_TRACE(min_games);
+        const std::string theirs =
+            ReadFile(PolyglotMakeBook(dir_, PathOf("all.pgn"), "theirs.bin", std::string("-min-game ") + min_games));
+        Ran ran = Tool(std::string("build --min-games ") + min_games + " -o single.bin all.pgn");
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        ran = Tool(std::string("merge --min-games ") + min_games + " -o merged.bin" + shards);
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        EXPECT_TRUE(ReadFile(PathOf("single.bin")) == theirs);
+        EXPECT_TRUE(ReadFile(PathOf("merged.bin")) == theirs);
+    }
+    // Shards of shards: merging with --shard keeps the counts for a later merge.
+    ASSERT_EQ(Tool("merge --shard -o first.bin shard0.bin shard1.bin").status, 0);
+    ASSERT_EQ(Tool("merge -o two-step.bin first.bin shard2.bin").status, 0);
+    EXPECT_TRUE(ReadFile(PathOf("two-step.bin")) == ReadFile(PolyglotMakeBook(dir_, PathOf("all.pgn"), "t.bin")));
+}
+
+// Unreadable inputs and unwritable outputs fail with the reason and a non-zero status, and an
+// existing output is replaced only by a complete book.
+TEST_F(PolyglotBuild, FailuresLeaveTheOutputAlone) {
+    WriteFile(PathOf("old.bin"), "previous");
+    std::filesystem::create_directory(PathOf("folder.pgn"));
+    struct Case {
+        std::string arguments;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"build -o old.bin missing.pgn", 1, "Cannot read missing.pgn"},
+        {"build -o old.bin folder.pgn", 1, "it is a folder"},
+        {"build -o old.bin " + Shell(WCC_PGN) + " missing.pgn", 1, "Cannot read missing.pgn"},
+        {"merge -o old.bin missing.bin", 1, "Cannot read missing.bin"},
+        {"build -o no-such-folder/out.bin " + Shell(WCC_PGN), 1, "no-such-folder/out.bin"},
+        {"build --max-ply -3 -o old.bin " + Shell(WCC_PGN), 2, "--max-ply needs a number"},
+        {"build --frobnicate -o old.bin " + Shell(WCC_PGN), 2, "unknown option --frobnicate"},
+        {"build " + Shell(WCC_PGN), 2, "name the output with -o"},
+        {"shuffle -o old.bin x.pgn", 2, "usage:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Ran ran = Tool(c.arguments);
+        EXPECT_EQ(ran.status, c.status);
+        EXPECT_NE(ran.err.find(c.message), std::string::npos) << ran.err;
+        EXPECT_EQ(ReadFile(PathOf("old.bin")), "previous");
+    }
+    EXPECT_FALSE(std::filesystem::exists(PathOf("no-such-folder")));
+}
+
+}  // namespace
+}  // namespace book_test

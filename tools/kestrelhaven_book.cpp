@@ -1,0 +1,142 @@
+// kestrelhaven-book: builds polyglot opening books from PGN files and merges books.
+//
+//   kestrelhaven-book build [--max-ply N] [--min-games N] [--threads N] [--shard] -o OUT.bin IN.pgn...
+//   kestrelhaven-book merge [--min-games N] [--shard] -o OUT.bin A.bin B.bin...
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "book/polyglot_build.h"
+#include "book/polyglot_entry.h"
+
+namespace {
+
+constexpr const char* USAGE =
+    "usage: kestrelhaven-book build [--max-ply N] [--min-games N] [--threads N] [--shard] [--quiet] -o OUT.bin "
+    "IN.pgn...\n"
+    "       kestrelhaven-book merge [--min-games N] [--shard] -o OUT.bin A.bin B.bin...\n"
+    "  IN.pgn may be - for standard input. --shard writes the unfiltered counts of a part of the games;\n"
+    "  merging such shards gives the book of all their games.\n";
+
+struct Arguments {
+    BookBuildOptions options;
+    std::string output;
+    std::vector<std::string> inputs;
+};
+
+bool ReadCount(const char* text, int minimum, int& value) {
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (!*text || *end || n < minimum || n > 1000000000) return false;
+    value = int(n);
+    return true;
+}
+
+// The options every command knows; each takes a number except the flags.
+struct Option {
+    const char* name;
+    int minimum;   // for numbers
+    int BookBuildOptions::*number;
+    bool BookBuildOptions::*flag;
+};
+constexpr std::array<Option, 5> options_table = {{
+    {"--max-ply", 0, &BookBuildOptions::max_ply, nullptr},
+    {"--min-games", 0, &BookBuildOptions::min_games, nullptr},
+    {"--threads", 1, &BookBuildOptions::threads, nullptr},
+    {"--shard", 0, nullptr, &BookBuildOptions::shard},
+    {"--quiet", 0, nullptr, &BookBuildOptions::progress},
+}};
+
+bool Parse(int argc, char** argv, Arguments& args) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "-o" && i + 1 < argc) {
+            args.output = argv[++i];
+            continue;
+        }
+        if (word.size() > 1 && word[0] == '-' && word != "-") {
+            const Option* option = nullptr;
+            for (const Option& o : options_table)
+                if (word == o.name) option = &o;
+            if (!option) {
+                std::fprintf(stderr, "kestrelhaven-book: unknown option %s\n", argv[i]);
+                return false;
+            }
+            if (option->flag) {
+                // --quiet turns progress off; the other flags turn their setting on.
+                args.options.*(option->flag) = option->flag != &BookBuildOptions::progress;
+                continue;
+            }
+            if (i + 1 >= argc || !ReadCount(argv[i + 1], option->minimum, args.options.*(option->number))) {
+                std::fprintf(stderr, "kestrelhaven-book: %s needs a number of at least %d\n", argv[i],
+                             option->minimum);
+                return false;
+            }
+            ++i;
+            continue;
+        }
+        args.inputs.emplace_back(word);
+    }
+    if (args.output.empty() || args.inputs.empty()) {
+        std::fprintf(stderr, "kestrelhaven-book: name the output with -o and at least one input\n");
+        return false;
+    }
+    return true;
+}
+
+bool Write(const Arguments& args, const std::vector<PolyglotEntry>& entries) {
+    if (!WritePolyglotFile(args.output.c_str(), entries)) return false;
+    std::fprintf(stderr, "kestrelhaven-book: %zu entries written to %s\n", entries.size(), args.output.c_str());
+    return true;
+}
+
+int Build(const Arguments& args) {
+    TallyTable book;
+    BuildStats stats;
+    if (!TallyPgnFiles(args.inputs, args.options, book, stats)) return 1;
+    std::fprintf(stderr, "kestrelhaven-book: %llu games", static_cast<unsigned long long>(stats.games));
+    if (stats.set_up_games || stats.illegal_games)
+        std::fprintf(stderr, " (skipped: %llu from set-up positions, %llu with an illegal move)",
+                     static_cast<unsigned long long>(stats.set_up_games),
+                     static_cast<unsigned long long>(stats.illegal_games));
+    std::fprintf(stderr, ", %zu moves of positions\n", book.Size());
+    return Write(args, args.options.shard ? ShardBook(book) : FinishedBook(book, args.options.min_games)) ? 0 : 1;
+}
+
+int Merge(const Arguments& args) {
+    TallyTable book;
+    std::vector<PolyglotEntry> entries;
+    for (const std::string& name : args.inputs) {
+        if (!ReadPolyglotFile(name.c_str(), entries)) return 1;
+        AddBookEntries(book, entries);
+    }
+    if (args.options.shard) return Write(args, ShardBook(book)) ? 0 : 1;
+    HalveTotals(book);
+    return Write(args, FinishedBook(book, args.options.min_games)) ? 0 : 1;
+}
+
+struct Command {
+    const char* name;
+    int (*run)(const Arguments&);
+};
+constexpr std::array<Command, 2> commands = {{{"build", Build}, {"merge", Merge}}};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (const Command& c : commands) {
+        if (argc < 2 || std::strcmp(argv[1], c.name) != 0) continue;
+        Arguments args;
+        if (!Parse(argc, argv, args)) {
+            std::fputs(USAGE, stderr);
+            return 2;
+        }
+        return c.run(args);
+    }
+    std::fputs(USAGE, stderr);
+    return 2;
+}
