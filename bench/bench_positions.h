@@ -40,7 +40,7 @@ inline const std::vector<BenchPosition>& Positions() {
 
 struct SearchResult {
     long long nodes = 0, qnodes = 0;  // of the last iteration
-    long long all_nodes = 0;    // nodes and qnodes of every iteration
+    long long all_nodes = 0;          // nodes and qnodes of every iteration
     int score = 0;
     std::string best;
     std::string pv;

@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const fs::path tmp = fs::temp_directory_path() /
-                         ("kh-book-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const fs::path tmp =
+        fs::temp_directory_path() /
+        ("kh-book-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     fs::create_directories(tmp);
     const std::string pgn = (tmp / "games.pgn").string(), out = (tmp / "games.khv").string();
     {

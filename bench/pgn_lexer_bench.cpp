@@ -53,8 +53,7 @@ void Report(const char* what, Count c, std::size_t bytes, double s) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> names(argv + 1, argv + argc);
-    if (names.empty())
-        names = {KH_SOURCE_DIR "/data/book/wcc-1886-1985.pgn", KH_SOURCE_DIR "/data/book/openings.pgn"};
+    if (names.empty()) names = {KH_SOURCE_DIR "/data/book/wcc-1886-1985.pgn", KH_SOURCE_DIR "/data/book/openings.pgn"};
     std::string one;
     for (const std::string& name : names) one += ReadAll(name) + "\n";
     if (one.size() < 2) {

@@ -11,9 +11,7 @@ inline void Add(int from, int to, int bits, int score) {
     g.score = score;
 }
 
-inline int CaptureScore(int from, int to) {
-    return CAPTURE_SCORE + 10 * board[to].piece - board[from].piece;
-}
+inline int CaptureScore(int from, int to) { return CAPTURE_SCORE + 10 * board[to].piece - board[from].piece; }
 
 inline bool LastRank(int to) { return side == WHITE ? to > 55 : to < 8; }
 
@@ -63,9 +61,7 @@ void EnPassantCaptures() {
     const int score = CAPTURE_SCORE + 10 * EMPTY - PAWN;
     const int left = side == WHITE ? ep - 9 : ep + 7;
     const int right = side == WHITE ? ep - 7 : ep + 9;
-    auto own_pawn = [](int sq) {
-        return sq >= 0 && sq < 64 && board[sq].piece == PAWN && board[sq].color == side;
-    };
+    auto own_pawn = [](int sq) { return sq >= 0 && sq < 64 && board[sq].piece == PAWN && board[sq].color == side; };
     if (File(ep) != 0 && own_pawn(left)) Add(left, ep, ep_bits, score);
     if (File(ep) != 7 && own_pawn(right)) Add(right, ep, ep_bits, score);
 }

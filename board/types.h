@@ -33,8 +33,8 @@ inline constexpr int MOVE_PAWN_DOUBLE = 0x08;
 inline constexpr int MOVE_PAWN = 0x10;
 inline constexpr int MOVE_PROMOTION = 0x20;
 
-inline constexpr int MAX_PLY = 32;          // plies per search path
-inline constexpr int HIST_SIZE = 800;       // moves recorded in one game
+inline constexpr int MAX_PLY = 32;             // plies per search path
+inline constexpr int HIST_SIZE = 800;          // moves recorded in one game
 inline constexpr int MOVE_STACK_SIZE = 65536;  // room for the longest lists of all plies at once
 
 constexpr int File(int sq) { return sq & 7; }

@@ -77,8 +77,7 @@ void AllocBook(const char* name) {
         std::exit(1);
     }
     std::printf("Openning book memory allocated.\n");
-    std::printf("Book size: %d\tBook memory footprint: %.2f MB\n", book_size,
-                static_cast<double>(book_footprint_mb));
+    std::printf("Book size: %d\tBook memory footprint: %.2f MB\n", book_size, static_cast<double>(book_footprint_mb));
 }
 
 int LoadBook(const char* name) {
@@ -96,8 +95,7 @@ int LoadBook(const char* name) {
     // Only the version is checked, so a header with another title but the same format loads.
     if (std::memcmp(header + 18, BOOK_IO_VERSION, 4) != 0) {
         std::fclose(f);
-        std::printf("Cannot read book file %s. The format is not supported by this version of Kestrelhaven.\n",
-                    name);
+        std::printf("Cannot read book file %s. The format is not supported by this version of Kestrelhaven.\n", name);
         std::printf("Please provide a book with IO version: %s\n\n", BOOK_IO_VERSION);
         return 0;
     }

@@ -111,8 +111,10 @@ int MakeBookFromPgn(const char* input_name, const char* output_name, int max_ply
     const bool read = !ReadFailed(in, input_name);
     std::fclose(in);
     // The old book stays as it was unless the new one is complete.
-    if (!written || !read) DiscardOutputFile(book_file);
-    else written = CommitOutputFile(book_file);
+    if (!written || !read)
+        DiscardOutputFile(book_file);
+    else
+        written = CommitOutputFile(book_file);
     if (!written) std::printf("Cannot write book file %s.\n", output_name);
     if (!written || !read) return 0;
     const std::uint32_t elapsed = GetTicks() - start;

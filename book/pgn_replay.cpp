@@ -60,8 +60,7 @@ int KingOf(const ReplayBoard& b, int color) {
 }
 
 void Put(ReplayBoard& b, int sq, int code) {
-    if (b.squares[sq] != EMPTY)
-        b.base_key ^= PolyglotPieceKey(TypeOf(b.squares[sq]), ColorOf(b.squares[sq]), sq);
+    if (b.squares[sq] != EMPTY) b.base_key ^= PolyglotPieceKey(TypeOf(b.squares[sq]), ColorOf(b.squares[sq]), sq);
     b.squares[sq] = std::uint8_t(code);
     if (code != EMPTY) b.base_key ^= PolyglotPieceKey(TypeOf(code), ColorOf(code), sq);
 }
@@ -120,9 +119,12 @@ bool ParseSan(std::string_view san, SanParts& p) {
         san.remove_suffix(1);
     }
     for (char c : san) {
-        if (c >= 'a' && c <= 'h' && p.from_file < 0) p.from_file = c - 'a';
-        else if (c >= '1' && c <= '8' && p.from_rank < 0) p.from_rank = c - '1';
-        else return false;
+        if (c >= 'a' && c <= 'h' && p.from_file < 0)
+            p.from_file = c - 'a';
+        else if (c >= '1' && c <= '8' && p.from_rank < 0)
+            p.from_rank = c - '1';
+        else
+            return false;
     }
     return true;
 }
@@ -150,7 +152,7 @@ bool DecodePawn(const ReplayBoard& b, const SanParts& p, ReplayMove& out) {
         const int start_rank = b.side == WHITE ? 1 : 6;
         if (from >= 0 && from < 64 && b.squares[from] == EMPTY && Rank(from - forward) == start_rank)
             from -= forward;  // a double step passes an empty square
-    } else {  // a capture from the named neighbouring file
+    } else {                  // a capture from the named neighbouring file
         if (p.from_file != File(p.to) - 1 && p.from_file != File(p.to) + 1) return false;
         from = p.from_file + 8 * (Rank(p.to) - (b.side == WHITE ? 1 : -1));
         const int target = b.squares[p.to];

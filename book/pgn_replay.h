@@ -13,16 +13,16 @@ inline constexpr int BLACK_PIECE = 8;
 
 struct ReplayBoard {
     std::array<std::uint8_t, 64> squares;
-    int side;                 // WHITE or BLACK to move
-    int castle;               // CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ
-    int ep;                   // the square a pawn just passed, or NO_SQUARE
-    std::uint64_t base_key;   // polyglot key of pieces, rights and side, without the ep term
+    int side;                // WHITE or BLACK to move
+    int castle;              // CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ
+    int ep;                  // the square a pawn just passed, or NO_SQUARE
+    std::uint64_t base_key;  // polyglot key of pieces, rights and side, without the ep term
 };
 
 struct ReplayMove {
     std::uint8_t from;
-    std::uint8_t to;        // for castling the king's target square (g1, c1, g8, c8)
-    std::uint8_t promote;   // piece type, or EMPTY
+    std::uint8_t to;       // for castling the king's target square (g1, c1, g8, c8)
+    std::uint8_t promote;  // piece type, or EMPTY
     bool castle;
 };
 

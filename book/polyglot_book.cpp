@@ -82,8 +82,8 @@ bool IsPolyglotBookFile(const char* name) {
     if (!f) return false;
     char header[BOOK_HEADER_SIZE];
     const long length = FileLength(f);
-    const bool ours = std::fread(header, 1, sizeof header, f) == sizeof header &&
-                      std::memcmp(header + 18, BOOK_IO_VERSION, 4) == 0;
+    const bool ours =
+        std::fread(header, 1, sizeof header, f) == sizeof header && std::memcmp(header + 18, BOOK_IO_VERSION, 4) == 0;
     std::fseek(f, 0, SEEK_SET);
     const bool polyglot =
         !ours && (EndsWith(name, ".bin") || (length > 0 && length % POLYGLOT_ENTRY_SIZE == 0 && LooksSorted(f)));

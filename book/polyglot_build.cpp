@@ -70,7 +70,7 @@ bool Contains(const std::vector<std::uint64_t>& sorted, std::uint64_t key) {
 struct Pipeline {
     std::mutex mutex;
     std::condition_variable changed;
-    std::map<std::uint64_t, std::string> waiting;                  // read, not yet replayed
+    std::map<std::uint64_t, std::string> waiting;                   // read, not yet replayed
     std::map<std::uint64_t, std::unique_ptr<RunTallies>> replayed;  // replayed, not yet merged
     std::uint64_t read = 0, merged = 0;
     std::size_t limit = 4;
@@ -184,9 +184,7 @@ bool TallyPgnFiles(const std::vector<std::string>& inputs, const BookBuildOption
         std::unique_ptr<RunTallies> run;
         {
             std::unique_lock lock(p.mutex);
-            p.changed.wait(lock, [&] {
-                return p.replayed.count(p.merged) || (p.reading_done && p.merged == p.read);
-            });
+            p.changed.wait(lock, [&] { return p.replayed.count(p.merged) || (p.reading_done && p.merged == p.read); });
             if (!p.replayed.count(p.merged)) break;
             run = std::move(p.replayed[p.merged]);
             p.replayed.erase(p.merged);

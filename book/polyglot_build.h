@@ -11,11 +11,11 @@
 #include "book/polyglot_tally.h"
 
 struct BookBuildOptions {
-    int max_ply = 1024;   // moves counted per game, from the first (polyglot's -max-ply)
-    int min_games = 3;    // games a move needs to stay in the book (polyglot's -min-game)
-    int threads = 0;      // 0: one per core
-    bool shard = false;   // write the unfiltered counts for a later merge
-    bool progress = true; // a line on standard error every few seconds of a long run
+    int max_ply = 1024;    // moves counted per game, from the first (polyglot's -max-ply)
+    int min_games = 3;     // games a move needs to stay in the book (polyglot's -min-game)
+    int threads = 0;       // 0: one per core
+    bool shard = false;    // write the unfiltered counts for a later merge
+    bool progress = true;  // a line on standard error every few seconds of a long run
 };
 
 // One counted move of a game: the position, the move and the mover's points.
@@ -28,10 +28,10 @@ struct TallyEvent {
 // The tallies of one run of whole games, replayed by one thread without halving.
 struct RunTallies {
     TallyTable table;
-    std::vector<TallyEvent> events;   // every counted move in game order
+    std::vector<TallyEvent> events;  // every counted move in game order
     std::uint64_t games = 0;
-    std::uint64_t set_up_games = 0;   // skipped: their moves start from a position of their own
-    std::uint64_t illegal_games = 0;  // skipped: a move that is not legal or not understood
+    std::uint64_t set_up_games = 0;     // skipped: their moves start from a position of their own
+    std::uint64_t illegal_games = 0;    // skipped: a move that is not legal or not understood
     std::vector<std::string> problems;  // "game N: ...", N counted within the run from 1
     std::vector<std::uint64_t> problem_games;
 };

@@ -176,7 +176,8 @@ void EngineTurn() {
 const std::array<Command<void (*)()>, 29> commands = {{
     {"on", MATCH_EXACT, [] { computer_side = turn_side; }},
     {"off", MATCH_EXACT, [] { computer_side = NONE; }},
-    {"zobrist", MATCH_EXACT, [] { std::printf("\nZobrist key: %llu\n", static_cast<unsigned long long>(ComputeHash())); }},
+    {"zobrist", MATCH_EXACT,
+     [] { std::printf("\nZobrist key: %llu\n", static_cast<unsigned long long>(ComputeHash())); }},
     {"ttstats", MATCH_EXACT, PrintTTStats},
     {"clearstats", MATCH_EXACT, ClearTTStats},
     {"cleartable", MATCH_EXACT, ClearTT},

@@ -24,14 +24,14 @@ constexpr std::array<int, 64> bench_color = {
 };
 
 constexpr std::array<int, 64> bench_piece = {
-    EMPTY, ROOK,  BISHOP, EMPTY, EMPTY, ROOK,  KING,   EMPTY,  //
-    PAWN,  EMPTY, EMPTY,  EMPTY, EMPTY, PAWN,  PAWN,   PAWN,   //
-    EMPTY, PAWN,  EMPTY,  QUEEN, PAWN,  EMPTY, KNIGHT, EMPTY,  //
-    EMPTY, EMPTY, EMPTY,  KNIGHT, EMPTY, EMPTY, KNIGHT, EMPTY, //
-    EMPTY, EMPTY, PAWN,   PAWN,  EMPTY, EMPTY, EMPTY,  EMPTY,  //
-    EMPTY, EMPTY, PAWN,   EMPTY, EMPTY, EMPTY, PAWN,   EMPTY,  //
-    PAWN,  PAWN,  QUEEN,  EMPTY, EMPTY, PAWN,  BISHOP, PAWN,   //
-    ROOK,  EMPTY, BISHOP, EMPTY, ROOK,  EMPTY, KING,   EMPTY,  //
+    EMPTY, ROOK,  BISHOP, EMPTY,  EMPTY, ROOK,  KING,   EMPTY,  //
+    PAWN,  EMPTY, EMPTY,  EMPTY,  EMPTY, PAWN,  PAWN,   PAWN,   //
+    EMPTY, PAWN,  EMPTY,  QUEEN,  PAWN,  EMPTY, KNIGHT, EMPTY,  //
+    EMPTY, EMPTY, EMPTY,  KNIGHT, EMPTY, EMPTY, KNIGHT, EMPTY,  //
+    EMPTY, EMPTY, PAWN,   PAWN,   EMPTY, EMPTY, EMPTY,  EMPTY,  //
+    EMPTY, EMPTY, PAWN,   EMPTY,  EMPTY, EMPTY, PAWN,   EMPTY,  //
+    PAWN,  PAWN,  QUEEN,  EMPTY,  EMPTY, PAWN,  BISHOP, PAWN,   //
+    ROOK,  EMPTY, BISHOP, EMPTY,  ROOK,  EMPTY, KING,   EMPTY,  //
 };
 
 constexpr int BenchSquareMap(int sq) { return sq ^ 56; }

@@ -20,7 +20,7 @@
 namespace {
 
 struct UciLine {
-    std::string text;  // the words from the command on, one blank between them
+    std::string text;                // the words from the command on, one blank between them
     std::vector<std::string> words;  // words[0] is the command
     std::vector<std::string> Args() const { return {words.begin() + 1, words.end()}; }
 };
@@ -107,7 +107,8 @@ void Dispatch(const std::string& raw) {
         line.words.push_back(word);
     }
     if (!command) {
-        if (raw.find_first_not_of(" \t") != std::string::npos) UciSend("info string unknown command: %.200s", raw.c_str());
+        if (raw.find_first_not_of(" \t") != std::string::npos)
+            UciSend("info string unknown command: %.200s", raw.c_str());
         return;
     }
     if (!command->while_searching) FinishSearch();

@@ -41,8 +41,9 @@ std::string Lower(std::string s) {
 std::string SetHash(const std::string& value) {
     const int mb = std::atoi(value.c_str());
     if (mb == tt_memory_mb) return "";
-    return ResizeTT(mb) ? "" : "no memory for a table of " + value + " MB; the table stays at " +
-                                   std::to_string(tt_memory_mb) + " MB";
+    return ResizeTT(mb) ? ""
+                        : "no memory for a table of " + value + " MB; the table stays at " +
+                              std::to_string(tt_memory_mb) + " MB";
 }
 
 std::string SetOwnBook(const std::string& value) {
@@ -76,8 +77,8 @@ const std::array<UciOption, 6> options = {{
          return std::string();
      }},
     {"OwnBook", CHECK, 0, 0, [] { return std::string(uci_settings.own_book ? "true" : "false"); }, SetOwnBook},
-    {"BookFile", STRING, 0, 0, [] { return uci_settings.book_file.empty() ? std::string("<empty>") : uci_settings.book_file; },
-     SetBookFile},
+    {"BookFile", STRING, 0, 0,
+     [] { return uci_settings.book_file.empty() ? std::string("<empty>") : uci_settings.book_file; }, SetBookFile},
     {"BestBookMove", CHECK, 0, 0, [] { return std::string(book_best_move_only ? "true" : "false"); }, SetBestBookMove},
     {"Move Overhead", SPIN, 0, OVERHEAD_MAX_MS, [] { return std::to_string(uci_settings.move_overhead_ms); },
      SetOverhead},
@@ -140,8 +141,8 @@ void SetUciOption(const std::string& line) {
         return;
     }
     const std::size_t value_at = line.find(" value ", name_at);
-    const std::string name = Trim(line.substr(name_at + 6, value_at == std::string::npos ? std::string::npos
-                                                                                         : value_at - name_at - 6));
+    const std::string name =
+        Trim(line.substr(name_at + 6, value_at == std::string::npos ? std::string::npos : value_at - name_at - 6));
     std::string value = value_at == std::string::npos ? "" : Trim(line.substr(value_at + 7));
     const UciOption* o = Find(name);
     if (!o) {

@@ -34,7 +34,9 @@ std::string ReadPlacement(const std::string& text, FenBoard& b) {
         } else if (c >= '1' && c <= '8') {
             file += c - '0';
         } else if (PieceOf(c) != EMPTY) {
-            if (file < 8) b.squares[std::size_t(file + 8 * rank)] = Square{std::int8_t(PieceOf(c)), std::int8_t(c >= 'a' ? BLACK : WHITE)};
+            if (file < 8)
+                b.squares[std::size_t(file + 8 * rank)] =
+                    Square{std::int8_t(PieceOf(c)), std::int8_t(c >= 'a' ? BLACK : WHITE)};
             ++file;
         } else {
             return std::string("the placement has the character '") + c + "'";
@@ -70,10 +72,15 @@ bool Has(const FenBoard& b, int sq, int piece, int color) {
 
 // Rights the board cannot support (king or rook away from home) are dropped.
 std::string ReadCastling(const std::string& word, FenBoard& b) {
-    struct Right { char letter; int flag, king, rook, color; };
+    struct Right {
+        char letter;
+        int flag, king, rook, color;
+    };
     static constexpr std::array<Right, 4> rights = {{
-        {'K', CASTLE_WK, 4, 7, WHITE}, {'Q', CASTLE_WQ, 4, 0, WHITE},
-        {'k', CASTLE_BK, 60, 63, BLACK}, {'q', CASTLE_BQ, 60, 56, BLACK},
+        {'K', CASTLE_WK, 4, 7, WHITE},
+        {'Q', CASTLE_WQ, 4, 0, WHITE},
+        {'k', CASTLE_BK, 60, 63, BLACK},
+        {'q', CASTLE_BQ, 60, 56, BLACK},
     }};
     b.castle = 0;
     if (word == "-") return "";

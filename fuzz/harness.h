@@ -157,10 +157,9 @@ inline bool Plausible() {
     for (int c = WHITE; c <= BLACK; ++c) {
         const Bitboard mine = bb_color[c];
         const int pawns = PopCount(mine & bb_piece[PAWN]);
-        const int extra = std::max(0, PopCount(mine & bb_piece[QUEEN]) - 1) +
-                          std::max(0, PopCount(mine & bb_piece[ROOK]) - 2) +
-                          std::max(0, PopCount(mine & bb_piece[BISHOP]) - 2) +
-                          std::max(0, PopCount(mine & bb_piece[KNIGHT]) - 2);
+        const int extra =
+            std::max(0, PopCount(mine & bb_piece[QUEEN]) - 1) + std::max(0, PopCount(mine & bb_piece[ROOK]) - 2) +
+            std::max(0, PopCount(mine & bb_piece[BISHOP]) - 2) + std::max(0, PopCount(mine & bb_piece[KNIGHT]) - 2);
         if (PopCount(mine & bb_piece[KING]) != 1 || PopCount(mine) > 16 || pawns + extra > 8) return false;
     }
     constexpr Bitboard back_ranks = 0xFF000000000000FFULL;

@@ -46,15 +46,13 @@ bool MayStartIteration(const GoLimits& l, const TimeBudget& b, const Progress& p
 
 void Report(ReportSink report, int depth, int score, const Progress& p) {
     if (!report) return;
-    report(IterationReport{depth, max_ply_reached, score, p.nodes, GetMs() - start_time, pv[0].data(),
-                           pv_length[0]});
+    report(IterationReport{depth, max_ply_reached, score, p.nodes, GetMs() - start_time, pv[0].data(), pv_length[0]});
 }
 
 // The move of an abandoned iteration counts once it has improved the root: the previous best
 // is searched first there, so anything written since is at least as good.
 SearchOutcome Answer(const Progress& p) {
-    if (stop_search && pv_length[0] > 0)
-        return SearchOutcome{pv[0][0], pv_length[0] > 1 ? pv[0][1] : 0};
+    if (stop_search && pv_length[0] > 0) return SearchOutcome{pv[0][0], pv_length[0] > 1 ? pv[0][1] : 0};
     if (p.best) return SearchOutcome{p.best, p.ponder};
     return SearchOutcome{FirstLegalMove(), 0};
 }

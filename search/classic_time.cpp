@@ -15,8 +15,8 @@ std::uint32_t Clamp(std::int64_t ms) { return std::uint32_t(std::clamp<std::int6
 // more than a third of the clock (three quarters when this is the last move before the control).
 TimeBudget FromClock(const GoLimits& l) {
     const std::int64_t left = std::max<std::int64_t>(0, l.time_left_ms - l.overhead_ms);
-    const std::int64_t moves = l.moves_to_go > 0 ? std::min<std::int64_t>(l.moves_to_go, MOVES_LEFT_CAP)
-                                                  : MOVES_LEFT_GUESS;
+    const std::int64_t moves =
+        l.moves_to_go > 0 ? std::min<std::int64_t>(l.moves_to_go, MOVES_LEFT_CAP) : MOVES_LEFT_GUESS;
     const std::int64_t increment = std::max<std::int64_t>(0, l.increment_ms);
     const std::int64_t target = std::min(left / moves + increment * 3 / 4, left / 2);
     const std::int64_t ceiling = moves == 1 ? left * 3 / 4 : left / 3;

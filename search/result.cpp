@@ -15,8 +15,14 @@ int Reps() {
     const int lowest = hply - fifty - 1 > hist_floor ? hply - fifty - 1 : hist_floor;
     for (int i = hply - 1; i >= lowest; --i) {
         const Move m = HistAt(i).move;
-        if (++count[m.from] == 0) --c; else ++c;
-        if (--count[m.to] == 0) --c; else ++c;
+        if (++count[m.from] == 0)
+            --c;
+        else
+            ++c;
+        if (--count[m.to] == 0)
+            --c;
+        else
+            ++c;
         if (c == 0) ++r;
     }
     return r;

@@ -8,12 +8,12 @@
 struct GoLimits {
     std::int64_t time_left_ms = -1;  // the mover's clock; -1 when no clock was given
     std::int64_t increment_ms = 0;
-    int moves_to_go = 0;               // 0: the rest of the game
+    int moves_to_go = 0;             // 0: the rest of the game
     std::int64_t move_time_ms = -1;  // -1 when no fixed time was given
-    int depth = 0;                     // 0: no depth limit
-    std::uint64_t nodes = 0;           // 0: no node limit
-    bool infinite = false;             // only a stop request ends the search
-    int overhead_ms = 0;               // lost per move between the engine and the clock
+    int depth = 0;                   // 0: no depth limit
+    std::uint64_t nodes = 0;         // 0: no node limit
+    bool infinite = false;           // only a stop request ends the search
+    int overhead_ms = 0;             // lost per move between the engine and the clock
 };
 
 struct IterationReport {

@@ -44,9 +44,22 @@ inline bool ProbeTT(const TTEntry& e, int alpha, int beta, int& value) {
     bool hit = false;
     if (e.key == hash && hply <= e.hply) {
         switch (e.type) {
-            case TT_EXACT: value = e.value; hit = true; break;
-            case TT_UPPER: if (alpha >= e.value) { value = alpha; hit = true; } break;
-            case TT_LOWER: if (beta <= e.value) { value = beta; hit = true; } break;
+            case TT_EXACT:
+                value = e.value;
+                hit = true;
+                break;
+            case TT_UPPER:
+                if (alpha >= e.value) {
+                    value = alpha;
+                    hit = true;
+                }
+                break;
+            case TT_LOWER:
+                if (beta <= e.value) {
+                    value = beta;
+                    hit = true;
+                }
+                break;
             default: break;
         }
     }

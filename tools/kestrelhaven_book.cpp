@@ -39,7 +39,7 @@ bool ReadCount(const char* text, int minimum, int& value) {
 // The options every command knows; each takes a number except the flags.
 struct Option {
     const char* name;
-    int minimum;   // for numbers
+    int minimum;  // for numbers
     int BookBuildOptions::*number;
     bool BookBuildOptions::*flag;
 };
@@ -72,8 +72,7 @@ bool Parse(int argc, char** argv, Arguments& args) {
                 continue;
             }
             if (i + 1 >= argc || !ReadCount(argv[i + 1], option->minimum, args.options.*(option->number))) {
-                std::fprintf(stderr, "kestrelhaven-book: %s needs a number of at least %d\n", argv[i],
-                             option->minimum);
+                std::fprintf(stderr, "kestrelhaven-book: %s needs a number of at least %d\n", argv[i], option->minimum);
                 return false;
             }
             ++i;

@@ -67,14 +67,22 @@ TEST_F(AttackTest, SingleAttackers) {
          {{"e8", ROOK, BLACK}, {"e4", PAWN, WHITE}},
          {"e5", "e4", "e7", "a8", "h8"},
          {"e3", "e1", "d7"}},
-        {"bishop through a gap", {{"c1", BISHOP, WHITE}, {"e3", KNIGHT, BLACK}}, {"d2", "e3", "b2", "a3"},
+        {"bishop through a gap",
+         {{"c1", BISHOP, WHITE}, {"e3", KNIGHT, BLACK}},
+         {"d2", "e3", "b2", "a3"},
          {"f4", "h6", "c2"}},
-        {"queen on every line", {{"d4", QUEEN, BLACK}}, {"d8", "d1", "a4", "h4", "a7", "h8", "a1", "g1"},
+        {"queen on every line",
+         {{"d4", QUEEN, BLACK}},
+         {"d8", "d1", "a4", "h4", "a7", "h8", "a1", "g1"},
          {"e6", "c2", "b5"}},
-        {"knight jumps over pieces", {{"b1", KNIGHT, WHITE}, {"b2", PAWN, WHITE}, {"c2", PAWN, WHITE}},
-         {"a3", "c3", "d2"}, {"b4", "d1", "h2"}},
+        {"knight jumps over pieces",
+         {{"b1", KNIGHT, WHITE}, {"b2", PAWN, WHITE}, {"c2", PAWN, WHITE}},
+         {"a3", "c3", "d2"},
+         {"b4", "d1", "h2"}},
         {"king next door", {{"h8", KING, BLACK}}, {"g8", "g7", "h7"}, {"f8", "h6", "a1", "a8"}},
-        {"no wrap round the board edge", {{"h4", KING, WHITE}, {"a5", KNIGHT, WHITE}}, {"g5", "h3", "b7", "c6", "b3", "c4"},
+        {"no wrap round the board edge",
+         {{"h4", KING, WHITE}, {"a5", KNIGHT, WHITE}},
+         {"g5", "h3", "b7", "c6", "b3", "c4"},
          {"a4", "a5", "a6", "h6", "h2", "g7"}},
     };
     for (const Case& c : cases) {
@@ -101,9 +109,13 @@ TEST_F(AttackTest, CheckLooksAtTheFirstKing) {
         {"blocked check", {{"e1", KING, WHITE}, {"e4", PAWN, BLACK}, {"e8", ROOK, BLACK}, {"a8", KING, BLACK}}, 0, 0},
         {"pawn check on black", {{"e8", KING, BLACK}, {"d7", PAWN, WHITE}, {"a1", KING, WHITE}}, 0, 1},
         {"only the first of two kings counts",
-         {{"b1", KING, WHITE}, {"g5", KING, WHITE}, {"g8", ROOK, BLACK}, {"a8", KING, BLACK}}, 0, 0},
+         {{"b1", KING, WHITE}, {"g5", KING, WHITE}, {"g8", ROOK, BLACK}, {"a8", KING, BLACK}},
+         0,
+         0},
         {"first of two kings attacked",
-         {{"b1", KING, WHITE}, {"g5", KING, WHITE}, {"b8", ROOK, BLACK}, {"h8", KING, BLACK}}, 1, 0},
+         {{"b1", KING, WHITE}, {"g5", KING, WHITE}, {"b8", ROOK, BLACK}, {"h8", KING, BLACK}},
+         1,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,7 +138,8 @@ TEST_F(AttackTest, AgreesWithAWalkOverTheAttackers) {
     auto compare_all = [](const std::string& where) {
         for (int by = WHITE; by <= BLACK; ++by)
             for (int sq = 0; sq < 64; ++sq)
-                ASSERT_EQ(Attacked(sq, by), AttackedByWalking(sq, by)) << where << " " << SquareName(sq) << " by " << by;
+                ASSERT_EQ(Attacked(sq, by), AttackedByWalking(sq, by))
+                    << where << " " << SquareName(sq) << " by " << by;
     };
     for (const char* fen : fens) {
         SCOPED_TRACE(fen);

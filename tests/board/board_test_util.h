@@ -63,7 +63,7 @@ inline ::testing::AssertionResult SameAs(const Snapshot& want) {
                    << SquareName(sq) << " holds " << int(now.squares[sq].piece) << "/" << int(now.squares[sq].color)
                    << ", expected " << int(want.squares[sq].piece) << "/" << int(want.squares[sq].color);
     }
-#define KH_SAME(field) \
+#define KH_SAME(field)           \
     if (now.field != want.field) \
         return ::testing::AssertionFailure() << #field " is " << now.field << ", expected " << want.field;
     KH_SAME(side)

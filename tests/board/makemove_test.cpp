@@ -85,25 +85,40 @@ TEST_F(MakeMoveTest, MovesThatExposeTheKingAreRefused) {
     const Case cases[] = {
         {"pinned bishop leaves the file",
          {{"e1", KING, WHITE}, {"e2", BISHOP, WHITE}, {"e8", ROOK, BLACK}, {"a8", KING, BLACK}},
-         WHITE, NO_SQUARE, M("e2", "d3", 0)},
+         WHITE,
+         NO_SQUARE,
+         M("e2", "d3", 0)},
         {"pinned knight",
          {{"a8", KING, BLACK}, {"b7", KNIGHT, BLACK}, {"h1", BISHOP, WHITE}, {"e1", KING, WHITE}},
-         BLACK, NO_SQUARE, M("b7", "c5", 0)},
+         BLACK,
+         NO_SQUARE,
+         M("b7", "c5", 0)},
         {"king steps into a pawn's attack",
-         {{"e1", KING, WHITE}, {"e3", PAWN, BLACK}, {"a8", KING, BLACK}}, WHITE, NO_SQUARE, M("e1", "f2", 0)},
+         {{"e1", KING, WHITE}, {"e3", PAWN, BLACK}, {"a8", KING, BLACK}},
+         WHITE,
+         NO_SQUARE,
+         M("e1", "f2", 0)},
         {"king takes a defended piece",
          {{"e1", KING, WHITE}, {"e2", KNIGHT, BLACK}, {"e8", ROOK, BLACK}, {"a8", KING, BLACK}},
-         WHITE, NO_SQUARE, M("e1", "e2", CAPTURE)},
+         WHITE,
+         NO_SQUARE,
+         M("e1", "e2", CAPTURE)},
         {"in check, a move that does not help",
          {{"e1", KING, WHITE}, {"a2", PAWN, WHITE}, {"e8", ROOK, BLACK}, {"a8", KING, BLACK}},
-         WHITE, NO_SQUARE, M("a2", "a3", MOVE_PAWN)},
+         WHITE,
+         NO_SQUARE,
+         M("a2", "a3", MOVE_PAWN)},
         // Taking en passant removes two pawns from the fifth rank and opens it.
         {"en passant opens the rank",
          {{"a5", KING, WHITE}, {"b5", PAWN, WHITE}, {"c5", PAWN, BLACK}, {"h5", ROOK, BLACK}, {"e8", KING, BLACK}},
-         WHITE, Sq("c6"), M("b5", "c6", EP)},
+         WHITE,
+         Sq("c6"),
+         M("b5", "c6", EP)},
         {"pinned pawn promotes by capture",
          {{"e1", KING, WHITE}, {"e7", PAWN, WHITE}, {"e8", ROOK, BLACK}, {"d8", KNIGHT, BLACK}, {"a5", KING, BLACK}},
-         WHITE, NO_SQUARE, M("e7", "d8", PAWN_CAPTURE | MOVE_PROMOTION, QUEEN)},
+         WHITE,
+         NO_SQUARE,
+         M("e7", "d8", PAWN_CAPTURE | MOVE_PROMOTION, QUEEN)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,16 +224,21 @@ TEST_F(MakeMoveTest, CastlingWithoutThePiecesIsRefused) {
         {"empty board", {}, WHITE, M("e1", "g1", MOVE_CASTLE)},
         {"no rook on h1", {{"e1", KING, WHITE}}, WHITE, M("e1", "g1", MOVE_CASTLE)},
         {"no rook on a1", {{"e1", KING, WHITE}, {"h1", ROOK, WHITE}}, WHITE, M("e1", "c1", MOVE_CASTLE)},
-        {"king not at home", {{"f2", KING, WHITE}, {"h1", ROOK, WHITE}, {"a1", ROOK, WHITE}}, WHITE,
+        {"king not at home",
+         {{"f2", KING, WHITE}, {"h1", ROOK, WHITE}, {"a1", ROOK, WHITE}},
+         WHITE,
          M("e1", "g1", MOVE_CASTLE)},
         {"enemy rook in the corner", {{"e1", KING, WHITE}, {"h1", ROOK, BLACK}}, WHITE, M("e1", "g1", MOVE_CASTLE)},
         {"a knight in the corner", {{"e1", KING, WHITE}, {"a1", KNIGHT, WHITE}}, WHITE, M("e1", "c1", MOVE_CASTLE)},
         {"enemy king at home", {{"e1", KING, BLACK}, {"h1", ROOK, WHITE}}, WHITE, M("e1", "g1", MOVE_CASTLE)},
         {"black without a rook", {{"e8", KING, BLACK}, {"a8", BISHOP, BLACK}}, BLACK, M("e8", "c8", MOVE_CASTLE)},
         {"white's castling with black to move",
-         {{"e1", KING, WHITE}, {"h1", ROOK, WHITE}, {"e8", KING, BLACK}, {"h8", ROOK, BLACK}}, BLACK,
+         {{"e1", KING, WHITE}, {"h1", ROOK, WHITE}, {"e8", KING, BLACK}, {"h8", ROOK, BLACK}},
+         BLACK,
          M("e1", "g1", MOVE_CASTLE)},
-        {"a castling flag on a one-square king move", {{"e1", KING, WHITE}, {"h1", ROOK, WHITE}}, WHITE,
+        {"a castling flag on a one-square king move",
+         {{"e1", KING, WHITE}, {"h1", ROOK, WHITE}},
+         WHITE,
          M("e1", "f1", MOVE_CASTLE)},
     };
     for (const Case& c : cases) {
@@ -263,8 +283,13 @@ TEST_F(MakeMoveTest, CastlingRightsFollowKingsAndRooks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Build({{"e1", KING, WHITE}, {"a1", ROOK, WHITE}, {"h1", ROOK, WHITE}, {"b2", BISHOP, WHITE},
-               {"e8", KING, BLACK}, {"a8", ROOK, BLACK}, {"h8", ROOK, BLACK}},
+        Build({{"e1", KING, WHITE},
+               {"a1", ROOK, WHITE},
+               {"h1", ROOK, WHITE},
+               {"b2", BISHOP, WHITE},
+               {"e8", KING, BLACK},
+               {"a8", ROOK, BLACK},
+               {"h8", ROOK, BLACK}},
               c.to_move, 15);
         const Snapshot before = Take();
         ASSERT_EQ(MakeMove(c.move), 1);
@@ -356,8 +381,12 @@ TEST_F(MakeMoveTest, PromotionAndBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Build({{"h1", KING, WHITE}, {"e7", PAWN, WHITE}, {"d8", ROOK, BLACK}, {"a1", QUEEN, WHITE},
-               {"b2", PAWN, BLACK}, {"g8", KING, BLACK}},
+        Build({{"h1", KING, WHITE},
+               {"e7", PAWN, WHITE},
+               {"d8", ROOK, BLACK},
+               {"a1", QUEEN, WHITE},
+               {"b2", PAWN, BLACK},
+               {"g8", KING, BLACK}},
               c.to_move);
         const Snapshot before = Take();
         ASSERT_EQ(MakeMove(c.move), 1);

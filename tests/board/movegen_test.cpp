@@ -96,7 +96,9 @@ TEST_F(MoveGen, PromotionsComeAsBlocksOfFour) {
         GenMoves();
         for (int i = 0; i < first_move[1]; ++i) {
             const Move m = move_stack[i].move;
-            if (m.bits & MOVE_PROMOTION) { EXPECT_EQ(MoveToText(m)[4], "..nbrq"[m.promote]); }
+            if (m.bits & MOVE_PROMOTION) {
+                EXPECT_EQ(MoveToText(m)[4], "..nbrq"[m.promote]);
+            }
         }
     }
 }
@@ -157,10 +159,9 @@ TEST_F(MoveGen, CaptureScoresByVictimAndAttacker) {
         int score;
     };
     const Case cases[] = {
-        {PAWN, "e4", PAWN, "d5", 100009},    {QUEEN, "d1", PAWN, "d5", 100005},
-        {PAWN, "e4", QUEEN, "d5", 100049},   {KNIGHT, "c3", ROOK, "d5", 100038},
-        {KING, "e4", QUEEN, "d5", 100044},   {BISHOP, "a2", KNIGHT, "d5", 100017},
-        {ROOK, "d1", BISHOP, "d5", 100026},  {PAWN, "c6", KNIGHT, "d7", 100019},
+        {PAWN, "e4", PAWN, "d5", 100009},   {QUEEN, "d1", PAWN, "d5", 100005},  {PAWN, "e4", QUEEN, "d5", 100049},
+        {KNIGHT, "c3", ROOK, "d5", 100038}, {KING, "e4", QUEEN, "d5", 100044},  {BISHOP, "a2", KNIGHT, "d5", 100017},
+        {ROOK, "d1", BISHOP, "d5", 100026}, {PAWN, "c6", KNIGHT, "d7", 100019},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, piece_char[c.attacker]) + c.from + "x" + c.to);
@@ -243,7 +244,9 @@ TEST_F(MoveGen, LeaperAndPawnEdges) {
         {"double step needs both squares empty", {{"e2", PAWN, WHITE}, {"e4", KNIGHT, BLACK}}, "e2", {"e2e3/16/0"}},
         {"blocked pawn", {{"e2", PAWN, WHITE}, {"e3", KNIGHT, WHITE}}, "e2", {}},
         {"no double step off the second rank", {{"e3", PAWN, WHITE}}, "e3", {"e3e4/16/0"}},
-        {"own pieces are not captured", {{"d3", PAWN, WHITE}, {"c4", KNIGHT, WHITE}, {"e4", KNIGHT, WHITE}}, "d3",
+        {"own pieces are not captured",
+         {{"d3", PAWN, WHITE}, {"c4", KNIGHT, WHITE}, {"e4", KNIGHT, WHITE}},
+         "d3",
          {"d3d4/16/0"}},
         // A set-up can leave a pawn on its last rank; it has nowhere to go.
         {"white pawn on the eighth rank", {{"d8", PAWN, WHITE}, {"c8", ROOK, BLACK}}, "d8", {}},
@@ -265,8 +268,15 @@ TEST_F(MoveGen, LeaperAndPawnEdges) {
 TEST_F(MoveGen, EntriesCarryNoStalePromotionByte) {
     // Fill the stack with the leftovers of earlier lists, as the search leaves it.
     for (GenMove& g : move_stack) g = GenMove{Move{63, 63, QUEEN, 0x3F}, -1};
-    Build({{"e1", KING, WHITE}, {"h1", ROOK, WHITE}, {"b7", PAWN, WHITE}, {"d5", PAWN, WHITE}, {"e5", PAWN, BLACK},
-           {"c3", KNIGHT, WHITE}, {"d6", QUEEN, BLACK}, {"e8", KING, BLACK}, {"a8", ROOK, BLACK},
+    Build({{"e1", KING, WHITE},
+           {"h1", ROOK, WHITE},
+           {"b7", PAWN, WHITE},
+           {"d5", PAWN, WHITE},
+           {"e5", PAWN, BLACK},
+           {"c3", KNIGHT, WHITE},
+           {"d6", QUEEN, BLACK},
+           {"e8", KING, BLACK},
+           {"a8", ROOK, BLACK},
            {"h5", KNIGHT, BLACK}},
           WHITE, CASTLE_WK, Sq("e6"));
     for (auto generator : {GenMoves, GenCaptures}) {
@@ -274,7 +284,9 @@ TEST_F(MoveGen, EntriesCarryNoStalePromotionByte) {
         ASSERT_FALSE(list.empty());
         for (const GenMove& g : list) {
             SCOPED_TRACE(Describe(g));
-            if (!(g.move.bits & MOVE_PROMOTION)) { EXPECT_EQ(g.move.promote, 0); }
+            if (!(g.move.bits & MOVE_PROMOTION)) {
+                EXPECT_EQ(g.move.promote, 0);
+            }
         }
     }
 }

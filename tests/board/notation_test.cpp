@@ -52,7 +52,7 @@ TEST_F(NotationTest, ParseMovePicksThePromotionByLetter) {
     };
     const Case cases[] = {
         {"b7b8", QUEEN}, {"b7b8q", QUEEN}, {"b7b8n", KNIGHT}, {"b7b8b", BISHOP},
-        {"b7b8r", ROOK}, {"b7b8N", QUEEN}, {"b7b8k", QUEEN}, {"b7a8r", ROOK},
+        {"b7b8r", ROOK}, {"b7b8N", QUEEN}, {"b7b8k", QUEEN},  {"b7a8r", ROOK},
     };
     Build({{"b7", PAWN, WHITE}, {"a8", ROOK, BLACK}, {"h1", KING, WHITE}, {"h8", KING, BLACK}}, WHITE);
     const Snapshot start = Take();
@@ -108,9 +108,9 @@ TEST_F(NotationTest, IsCoordinateMove) {
         int expected;
     };
     const Case cases[] = {
-        {"e2e4", 1}, {"e7e8q", 1}, {"e2-e4", 1}, {"a1h8", 1}, {"Nf3", 0},  {"exd5", 0},  {"e8=Q", 0},
-        {"e4", 0},   {"", 0},      {"a1b2c3", 0}, {"O-O", 0},  {"e2e4Q", 0}, {"12", 0},   {"ab12", 1},
-        {"e2e4e", 1}, {"help", 0},  {"e2", 0},
+        {"e2e4", 1}, {"e7e8q", 1}, {"e2-e4", 1}, {"a1h8", 1},   {"Nf3", 0}, {"exd5", 0},
+        {"e8=Q", 0}, {"e4", 0},    {"", 0},      {"a1b2c3", 0}, {"O-O", 0}, {"e2e4Q", 0},
+        {"12", 0},   {"ab12", 1},  {"e2e4e", 1}, {"help", 0},   {"e2", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(IsCoordinateMove(c.text), c.expected) << '"' << c.text << '"';
 }
@@ -123,7 +123,8 @@ TEST_F(NotationTest, SquareTextBothWays) {
         EXPECT_EQ(CoordinateSquare(text), sq) << text;
     }
     // Nothing outside a1..h8 aliases a square, and the text may end after one character.
-    for (const char* bad : {"i1", "a9", "a0", "`1", "A1", "h", "", "-", "e\n"}) EXPECT_EQ(CoordinateSquare(bad), -1) << bad;
+    for (const char* bad : {"i1", "a9", "a0", "`1", "A1", "h", "", "-", "e\n"})
+        EXPECT_EQ(CoordinateSquare(bad), -1) << bad;
     for (const char c : {'a', 'h', '1', '8', 'i', '0', 'A', '`', '9'}) {
         const int file = c >= 'a' && c <= 'h' ? c - 'a' : -1, rank = c >= '1' && c <= '8' ? c - '1' : -1;
         EXPECT_EQ(FileFromLetter(c), file) << c;

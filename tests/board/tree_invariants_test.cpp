@@ -16,7 +16,15 @@ using namespace board_test;
 
 bool KnownBits(int bits) {
     switch (bits) {
-        case 0: case 1: case 2: case 16: case 17: case 21: case 24: case 48: case 49: return true;
+        case 0:
+        case 1:
+        case 2:
+        case 16:
+        case 17:
+        case 21:
+        case 24:
+        case 48:
+        case 49: return true;
         default: return false;
     }
 }
@@ -43,10 +51,14 @@ void CheckEntries(const std::vector<Move>& path) {
         const Move m = g.move;
         SCOPED_TRACE(Line(path) + "| entry " + MoveToText(m));
         ASSERT_TRUE(KnownBits(m.bits)) << "bits " << int(m.bits);
-        if (!(m.bits & MOVE_PROMOTION)) { ASSERT_EQ(m.promote, 0) << "stale promote byte"; }
+        if (!(m.bits & MOVE_PROMOTION)) {
+            ASSERT_EQ(m.promote, 0) << "stale promote byte";
+        }
         ASSERT_EQ(board[m.from].color, side);
         ASSERT_EQ(g.score, ExpectedScore(m));
-        if ((m.bits & MOVE_CAPTURE) && !(m.bits & MOVE_EN_PASSANT)) { ASSERT_EQ(board[m.to].color, xside); }
+        if ((m.bits & MOVE_CAPTURE) && !(m.bits & MOVE_EN_PASSANT)) {
+            ASSERT_EQ(board[m.to].color, xside);
+        }
         if (m.bits & MOVE_CAPTURE) captures_of_full.push_back(g);
     }
     // The capture generator lists the same captures, with en passant after the piece captures.
@@ -123,7 +135,9 @@ TEST_F(TreeInvariants, EveryMoveKeepsKeyMasksAndRestore) {
         long nodes = 0;
         Walk(3, path, nodes);
         if (HasFatalFailure()) return;
-        if (c.nodes_to_depth_3 >= 0) { EXPECT_EQ(nodes, c.nodes_to_depth_3); }
+        if (c.nodes_to_depth_3 >= 0) {
+            EXPECT_EQ(nodes, c.nodes_to_depth_3);
+        }
     }
 }
 

@@ -24,7 +24,8 @@ TEST_F(BookFile, EntryIsWrittenLittleEndianFieldByField) {
     EXPECT_TRUE(WriteBookHeader(f));
     EXPECT_TRUE(WriteBookEntry(f, BookEntry{0x0102030405060708ull, 0x11223344u, 0xA0B0C0D0u}));
     std::fclose(f);
-    const std::string want = Header() + std::string("\x08\x07\x06\x05\x04\x03\x02\x01\x44\x33\x22\x11\xD0\xC0\xB0\xA0", 16);
+    const std::string want =
+        Header() + std::string("\x08\x07\x06\x05\x04\x03\x02\x01\x44\x33\x22\x11\xD0\xC0\xB0\xA0", 16);
     EXPECT_EQ(ReadFile(path), want);
 
     f = std::fopen(path.c_str(), "rb");
@@ -45,9 +46,9 @@ TEST_F(BookFile, EntriesFollowFromTheFileLength) {
         int entries;
     };
     const Case cases[] = {
-        {0, -1},  {15, -1}, {16, 0}, {22, 0}, {23, 0},          // header only, or less
-        {71, 3},  {72, 3},  {79, 3},                            // 3 records, up to 8 extra bytes
-        {80, 4},  {86, 4},  {87, 4},                            // 9 to 15 extra count one more slot
+        {0, -1}, {15, -1}, {16, 0}, {22, 0}, {23, 0},  // header only, or less
+        {71, 3}, {72, 3},  {79, 3},                    // 3 records, up to 8 extra bytes
+        {80, 4}, {86, 4},  {87, 4},                    // 9 to 15 extra count one more slot
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);

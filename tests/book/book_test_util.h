@@ -107,8 +107,7 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
         dir_ = std::filesystem::temp_directory_path() /
-               ("kh-book-" + std::string(info->name()) + "-" + std::to_string(stamp) + "-" +
-                std::to_string(serial++));
+               ("kh-book-" + std::string(info->name()) + "-" + std::to_string(stamp) + "-" + std::to_string(serial++));
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override {

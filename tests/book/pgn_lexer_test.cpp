@@ -40,17 +40,17 @@ const LexCase lex_cases[] = {
     {"tag without a value", "[E]\n1. c4 1/2-1/2\n", "E= | c4 | 1/2-1/2\n"},
     {"several tags on one line", "[A \"1\"] [B \"2\"]\n1. e4 *\n", "A=1 B=2 | e4 | *\n"},
     {"clock comments holding brackets",
-     "[Event \"x\"]\n\n1. e4 { [%clk 0:09:56] } 1... e5 { [%clk 0:09:58] }\n2. Nf3 { [%eval 0.2] [%clk 0:09:50] } 0-1\n",
+     "[Event \"x\"]\n\n1. e4 { [%clk 0:09:56] } 1... e5 { [%clk 0:09:58] }\n2. Nf3 { [%eval 0.2] [%clk 0:09:50] } "
+     "0-1\n",
      "Event=x | e4 e5 Nf3 | 0-1\n"},
-    {"comment over several lines with a tag-like line",
-     "[E]\n1. e4 {a long\n[Event \"not a tag\"]\nnote} e5 *\n", "E= | e4 e5 | *\n"},
+    {"comment over several lines with a tag-like line", "[E]\n1. e4 {a long\n[Event \"not a tag\"]\nnote} e5 *\n",
+     "E= | e4 e5 | *\n"},
     {"comment before the first tag", "{ file note [x] }\n[E]\n1. e4 *\n", "E= | e4 | *\n"},
     {"rest-of-line comments", "[E]\n1. e4 ; { not opened\ne5 ; [Event \"no\"]\n2. Nf3 *\n", "E= | e4 e5 Nf3 | *\n"},
     {"escape lines", "% tool output [x]\n[E]\n1. e4\n%  e5 is hidden\n e5 *\n", "E= | e4 e5 | *\n"},
     {"percent inside a line is no escape", "[E]\n1. e4 % e5 *\n", "E= | e4 e5 | *\n"},
     {"nested variations with results and comments",
-     "[E]\n1. e4 (1. d4 d5 (1... Nf6 2. c4 {x)} 1-0) 2. c4) 1... e5 (1... c5 *) 2. Nf3 *\n",
-     "E= | e4 e5 Nf3 | *\n"},
+     "[E]\n1. e4 (1. d4 d5 (1... Nf6 2. c4 {x)} 1-0) 2. c4) 1... e5 (1... c5 *) 2. Nf3 *\n", "E= | e4 e5 Nf3 | *\n"},
     {"NAGs and marks", "[E]\n1. e4! $1 e5?! $6 2. Nf3!! $18 Nc6?? 3. Bxh6+! $3 *\n", "E= | e4 e5 Nf3 Nc6 Bxh6+ | *\n"},
     {"black move numbers", "[E]\n1. e4 1... e5 2.Nf3 2...Nc6 3. ...Bb5 *\n", "E= | e4 e5 Nf3 Nc6 Bb5 | *\n"},
     {"move numbers without dots or glued", "[E]\n1 e4 e5 2 Nf3 10 ... Nc6 11e5 *\n", "E= | e4 e5 Nf3 Nc6 e5 | *\n"},
@@ -58,7 +58,8 @@ const LexCase lex_cases[] = {
     {"CRLF and tabs", "[E \"v\"]\r\n\r\n1.\te4\te5\r\n2. Nf3 *\r\n", "E=v | e4 e5 Nf3 | *\n"},
     {"byte-order mark", "\xEF\xBB\xBF[E \"v\"]\n1. e4 *\n", "E=v | e4 | *\n"},
     {"non-ASCII text", "[White \"N\xC4\x9Bmec\"]\n1. e4 {\xF0\x9F\x98\x80} e5 *\n", "White=N\xC4\x9Bmec | e4 e5 | *\n"},
-    {"no blank line, empty result tag", "[Result \"\"]\n1. e4 e5 *\n[E]\n1. d4 *\n", "Result= | e4 e5 | *\nE= | d4 | *\n"},
+    {"no blank line, empty result tag", "[Result \"\"]\n1. e4 e5 *\n[E]\n1. d4 *\n",
+     "Result= | e4 e5 | *\nE= | d4 | *\n"},
     {"game without moves", "[E \"1\"]\n1-0\n\n[E \"2\"]\n1. e4 *\n", "E=1 | | 1-0\nE=2 | e4 | *\n"},
     {"tag line ends a game without a result", "[E \"1\"]\n1. e4 e5\n[E \"2\"]\n1. d4 *\n",
      "E=1 | e4 e5 | \nE=2 | d4 | *\n"},
@@ -80,8 +81,9 @@ TEST(PgnLexer, ConstructsOfRealFilesGiveTagsMovesAndResults) {
 }
 
 TEST(PgnLexer, GamesSpanTheirBytesAndTagsAreFound) {
-    const std::string text = "{lead}\n[Event \"a\\\\b\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/8/K1k5 w - - 0 1\"]\n1. Kb1 *\n"
-                             "[Event \"c\"]\n[SetUp \"0\"]\n1. e4 *";
+    const std::string text =
+        "{lead}\n[Event \"a\\\\b\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/8/K1k5 w - - 0 1\"]\n1. Kb1 *\n"
+        "[Event \"c\"]\n[SetUp \"0\"]\n1. e4 *";
     PgnLexer lexer(text);
     PgnGame game;
     ASSERT_TRUE(lexer.Next(game));
@@ -129,9 +131,37 @@ TEST(PgnLexer, StreamRunsGiveTheGamesOfTheWholeText) {
 
 // Texts strung together from the pieces PGN is made of, in every order a fixed seed gives.
 TEST(PgnLexer, StreamRunsAgreeOnArbitraryPieces) {
-    const char* const pieces[] = {"[", "]", "{", "}", "(", ")", "\n", " ", "\"", "\\", ";", "%", "$1", "*", "1-0",
-                                  "1/2-1/2", "1.", "1...", "e4", "O-O", "0-0", "[Event \"x\"]\n", "\r\n", "!?",
-                                  "\t", "[E]", "{ [%clk 0:01] }", "12", "\xEF\xBB\xBF", "=Q", "+"};
+    const char* const pieces[] = {"[",
+                                  "]",
+                                  "{",
+                                  "}",
+                                  "(",
+                                  ")",
+                                  "\n",
+                                  " ",
+                                  "\"",
+                                  "\\",
+                                  ";",
+                                  "%",
+                                  "$1",
+                                  "*",
+                                  "1-0",
+                                  "1/2-1/2",
+                                  "1.",
+                                  "1...",
+                                  "e4",
+                                  "O-O",
+                                  "0-0",
+                                  "[Event \"x\"]\n",
+                                  "\r\n",
+                                  "!?",
+                                  "\t",
+                                  "[E]",
+                                  "{ [%clk 0:01] }",
+                                  "12",
+                                  "\xEF\xBB\xBF",
+                                  "=Q",
+                                  "+"};
     std::mt19937 random(1);
     for (int round = 0; round < 3000; ++round) {
         std::string text;

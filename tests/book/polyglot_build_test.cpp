@@ -22,8 +22,8 @@ struct Ran {
 class PolyglotBuild : public BookTest {
 protected:
     Ran Tool(const std::string& arguments) {
-        const std::string command = "cd " + Shell(dir_.string()) + " && " + Shell(KH_BOOK_TOOL) + " " + arguments +
-                                    " 2> tool.err";
+        const std::string command =
+            "cd " + Shell(dir_.string()) + " && " + Shell(KH_BOOK_TOOL) + " " + arguments + " 2> tool.err";
         const int status = std::system(command.c_str());
         return Ran{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(PathOf("tool.err"))};
     }
@@ -31,8 +31,8 @@ protected:
     void ExpectSameBook(const std::string& pgn, int max_ply, int min_games) {
         SCOPED_TRACE(pgn + " max-ply " + std::to_string(max_ply) + " min-games " + std::to_string(min_games));
         const std::string ply = std::to_string(max_ply), games = std::to_string(min_games);
-        const std::string theirs = ReadFile(
-            PolyglotMakeBook(dir_, pgn, "theirs.bin", "-max-ply " + ply + " -min-game " + games));
+        const std::string theirs =
+            ReadFile(PolyglotMakeBook(dir_, pgn, "theirs.bin", "-max-ply " + ply + " -min-game " + games));
         const Ran ran = Tool("build --max-ply " + ply + " --min-games " + games + " -o ours.bin " + Shell(pgn));
         ASSERT_EQ(ran.status, 0) << ran.err;
         const std::string ours = ReadFile(PathOf("ours.bin"));
@@ -146,8 +146,7 @@ TEST_F(PolyglotBuild, GamesPolyglotRefusesAreSkippedOrRead) {
 // Shards built apart and merged give the book of building all the games at once, which is also
 // polyglot's book of the concatenated files; a shard from standard input counts the same.
 TEST_F(PolyglotBuild, MergedShardsEqualTheSingleBuild) {
-    const std::vector<std::string> parts = {WCC_PGN, SHARED + "/lichess-chess-openings.pgn",
-                                            SHARED + "/scid-eco.pgn"};
+    const std::vector<std::string> parts = {WCC_PGN, SHARED + "/lichess-chess-openings.pgn", SHARED + "/scid-eco.pgn"};
     std::string all, shards;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         all += ReadFile(parts[i]);

@@ -61,11 +61,11 @@ struct MoveCase {
 TEST_F(PolyglotKeyTest, MoveCodes) {
     constexpr MoveCase cases[] = {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4", 12 << 6 | 28},
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 4 << 6 | 7},    // king takes rook h1
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1", 4 << 6 | 0},    // king takes rook a1
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 4 << 6 | 7},  // king takes rook h1
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1", 4 << 6 | 0},  // king takes rook a1
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8g8", 60 << 6 | 63},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", 60 << 6 | 56},
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1f1", 4 << 6 | 5},    // a plain king move
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1f1", 4 << 6 | 5},  // a plain king move
         {"1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", 4 << 12 | 48 << 6 | 56},
         {"1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8n", 1 << 12 | 48 << 6 | 57},
         {"1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8b", 2 << 12 | 48 << 6 | 56},

@@ -20,8 +20,8 @@ protected:
     std::string Run(const std::string& input) {
         WriteFile(PathOf("kestrelhaven_5_00.ini"), "#OPENING_BOOK_FILENAME wcc.bin\n");
         WriteFile(PathOf("in.txt"), input);
-        const std::string command = "cd " + Shell(dir_.string()) + " && " + Shell(KH_ENGINE) +
-                                    " < in.txt > out.txt 2>&1";
+        const std::string command =
+            "cd " + Shell(dir_.string()) + " && " + Shell(KH_ENGINE) + " < in.txt > out.txt 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0);
         return ReadFile(PathOf("out.txt"));
     }

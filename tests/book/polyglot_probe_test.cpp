@@ -105,9 +105,8 @@ std::string EntryBytes(std::uint64_t key, std::uint16_t move, std::uint16_t weig
 TEST_F(PolyglotProbe, OnlyWeightedLegalGeneratedMovesArePlayed) {
     const std::uint64_t start = 0x463b96181691fc9cULL;
     const std::uint16_t e2e4 = 12 << 6 | 28, e2e5 = 12 << 6 | 36, d2d4 = 11 << 6 | 27;
-    const std::string bytes =
-        EntryBytes(start + 1, d2d4, 9) + EntryBytes(start, e2e5, 500) + EntryBytes(start, d2d4, 0) +
-        EntryBytes(start, e2e4, 1) + EntryBytes(start - 1, d2d4, 9);
+    const std::string bytes = EntryBytes(start + 1, d2d4, 9) + EntryBytes(start, e2e5, 500) +
+                              EntryBytes(start, d2d4, 0) + EntryBytes(start, e2e4, 1) + EntryBytes(start - 1, d2d4, 9);
     WriteFile(PathOf("hand.bin"), bytes);
     Load(PathOf("hand.bin"));
     for (int i = 0; i < 50; ++i) EXPECT_EQ(PolyglotMove(MoveFromId(Probe())), e2e4);
@@ -130,8 +129,8 @@ TEST_F(PolyglotProbe, FormatsAreToldApartByContent) {
         {"ours.bin", Header() + std::string(16, '\0'), false},  // our header wins over the name
         {"ours.khv", Header(), false},
         {"theirs.bin", polyglot, true},
-        {"theirs.book", polyglot, true},                         // sorted whole entries
-        {"odd.khv", std::string(40, 'x'), false},                // neither: ours, with its messages
+        {"theirs.book", polyglot, true},           // sorted whole entries
+        {"odd.khv", std::string(40, 'x'), false},  // neither: ours, with its messages
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

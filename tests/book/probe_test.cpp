@@ -40,7 +40,8 @@ Draw ProbeOnce() {
     const std::string line = ::testing::internal::GetCapturedStdout();
     Draw d{move, 0, 0};
     if (!line.empty()) {
-        EXPECT_EQ(std::sscanf(line.c_str(), "Choosing move %d from %d possible moves in book.\n", &d.shown, &d.count), 2)
+        EXPECT_EQ(std::sscanf(line.c_str(), "Choosing move %d from %d possible moves in book.\n", &d.shown, &d.count),
+                  2)
             << line;
     }
     return d;

@@ -42,8 +42,8 @@ TEST_F(RealPgn, SamplesCompileToTheRecordsOfTheirCleanedCopies) {
         WriteFile(raw, text);
         WriteFile(to_clean, Unterminated(sample) ? text + "\n*\n" : text);
         fs::remove(clean);
-        const std::string command = std::string(PGN_EXTRACT) + " -s -C -N -V -D --nosetuptags -pl1 -w80 -o '" +
-                                    clean + "' '" + to_clean + "' 2>/dev/null";
+        const std::string command = std::string(PGN_EXTRACT) + " -s -C -N -V -D --nosetuptags -pl1 -w80 -o '" + clean +
+                                    "' '" + to_clean + "' 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         const Compiled want = CompileFile(clean, 1000, "clean.khv");
         const Compiled got = CompileFile(raw, 1000, "raw.khv");

@@ -145,10 +145,10 @@ TEST_F(San, PieceAttacksFollowsPieceMovement) {
         int attacks;
     };
     const Case cases[] = {
-        {"g1", "f3", 1}, {"g1", "e2", 0},  // own piece
+        {"g1", "f3", 1}, {"g1", "e2", 0},                   // own piece
         {"e2", "d3", 1}, {"e2", "f3", 1}, {"e2", "e3", 0},  // pawns attack diagonally only
         {"h2", "g3", 1}, {"a7", "b6", 1}, {"d1", "d3", 0},  // blocked
-        {"a1", "a3", 0}, {"e4", "e5", 0},  // empty origin
+        {"a1", "a3", 0}, {"e4", "e5", 0},                   // empty origin
         {"b8", "a6", 1}, {"b8", "d7", 0},
     };
     for (const Case& c : cases) {

@@ -79,9 +79,9 @@ TEST_F(FenTest, PlacementFillsRanksFromTheEighth) {
         int piece, color;
     };
     const Expect expected[] = {
-        {"a8", ROOK, BLACK}, {"e8", KING, BLACK},  {"h8", ROOK, BLACK},  {"b7", PAWN, BLACK},
-        {"g7", PAWN, BLACK}, {"c5", PAWN, WHITE},  {"d5", PAWN, BLACK},  {"f3", KNIGHT, WHITE},
-        {"a2", PAWN, WHITE}, {"b2", PAWN, WHITE},  {"a1", ROOK, WHITE},  {"e1", KING, WHITE},
+        {"a8", ROOK, BLACK}, {"e8", KING, BLACK}, {"h8", ROOK, BLACK}, {"b7", PAWN, BLACK},
+        {"g7", PAWN, BLACK}, {"c5", PAWN, WHITE}, {"d5", PAWN, BLACK}, {"f3", KNIGHT, WHITE},
+        {"a2", PAWN, WHITE}, {"b2", PAWN, WHITE}, {"a1", ROOK, WHITE}, {"e1", KING, WHITE},
         {"h1", ROOK, WHITE}, {"b8", EMPTY, NONE}, {"e5", EMPTY, NONE}, {"c2", EMPTY, NONE},
     };
     for (const Expect& e : expected) {
@@ -102,8 +102,8 @@ TEST_F(FenTest, MalformedTextLeavesAPlayablePosition) {
         int side, castle, ep, fifty, hply;
     };
     const Case cases[] = {
-        {"too many squares in a rank", "rnbqkbnrrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 32, WHITE, 15,
-         64, 0, 0},
+        {"too many squares in a rank", "rnbqkbnrrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 32, WHITE, 15, 64,
+         0, 0},
         {"a digit run past the edge", "k7/8/8/8/8/8/8/99999999K w - - 0 1", 1, WHITE, 0, 64, 0, 0},
         {"nine ranks", "k7/8/8/8/8/8/8/K7/pppppppp w - - 0 1", 2, WHITE, 0, 64, 0, 0},
         {"many ranks", "k7/8/8/8/8/8/8/7K/q/q/q/q/q/q/q/q/q/q/q w - - 0 1", 2, WHITE, 0, 64, 0, 0},
@@ -122,8 +122,7 @@ TEST_F(FenTest, MalformedTextLeavesAPlayablePosition) {
         {"full-move number zero", "k7/8/8/8/8/8/8/K7 w - - 0 0", 2, WHITE, 0, 64, 0, 0},
         {"negative counters", "k7/8/8/8/8/8/8/K7 w - - -4 -7", 2, WHITE, 0, 64, 0, 0},
         {"counters that are no numbers", "k7/8/8/8/8/8/8/K7 w - - x y", 2, WHITE, 0, 64, 0, 0},
-        {"overlong castling word", "r3k2r/8/8/8/8/8/8/R3K2R w ------------------------kq - 0 1", 6, WHITE, 0, 64, 0,
-         0},
+        {"overlong castling word", "r3k2r/8/8/8/8/8/8/R3K2R w ------------------------kq - 0 1", 6, WHITE, 0, 64, 0, 0},
         {"castling rights without pieces", "8/8/8/8/8/8/8/8 b KQkq - 0 1", 0, BLACK, 15, 64, 0, 0},
     };
     for (const Case& c : cases) {
@@ -148,7 +147,7 @@ TEST_F(FenTest, MalformedTextLeavesAPlayablePosition) {
 
 TEST_F(FenTest, UnsupportedRightsAndTargetsChangeNothingPlayable) {
     struct Case {
-        const char* with, *without;
+        const char *with, *without;
     };
     // The same position with and without rights or an en-passant square that the board cannot
     // use: the generator still offers the move, make refuses it, so the trees are equal.

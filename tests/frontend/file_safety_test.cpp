@@ -61,18 +61,20 @@ std::vector<std::string> Listing(const fs::path& dir) {
     return names;
 }
 
-fs::path Scratch(const char* name) { return fs::temp_directory_path() / ("kh-files-" + std::to_string(getpid())) / name; }
+fs::path Scratch(const char* name) {
+    return fs::temp_directory_path() / ("kh-files-" + std::to_string(getpid())) / name;
+}
 
 const std::string kOldBook = "[Book IO Version: 3.00]old book, 32 bytes.....";
 const std::string kGame = "[Event \"x\"]\n\n1. e4 e5 2. Nf3 Nc6 1-0\n";
 
 struct Case {
     const char* name;
-    std::string setup;                    // shell line run in the empty folder
-    std::string input;                    // the console session
-    std::vector<std::string> out_has;     // lines standard output must hold
-    std::vector<std::string> err_has;     // texts standard error must hold
-    std::vector<std::string> files;       // the folder afterwards, sorted
+    std::string setup;                 // shell line run in the empty folder
+    std::string input;                 // the console session
+    std::vector<std::string> out_has;  // lines standard output must hold
+    std::vector<std::string> err_has;  // texts standard error must hold
+    std::vector<std::string> files;    // the folder afterwards, sorted
 };
 
 std::string WriteFile(const std::string& name, const std::string& text) {
@@ -104,22 +106,42 @@ protected:
 // standard error, and nothing blocks start-up.
 TEST_F(FileSafety, OddFilesNamedAsIniBookOrFenAreNotFound) {
     const Case cases[] = {
-        {"FIFO as book", "mkfifo iccf10k.khv", "exit\n",
+        {"FIFO as book",
+         "mkfifo iccf10k.khv",
+         "exit\n",
          {"Book size: 1\tBook memory footprint: 0.00 MB", "Book file iccf10k.khv not found."},
-         {"Cannot read iccf10k.khv: it is a FIFO"}, {}},
-        {"folder as book", "mkdir iccf10k.khv", "exit\n",
+         {"Cannot read iccf10k.khv: it is a FIFO"},
+         {}},
+        {"folder as book",
+         "mkdir iccf10k.khv",
+         "exit\n",
          {"Book size: 1\tBook memory footprint: 0.00 MB", "Book file iccf10k.khv not found."},
-         {"Cannot read iccf10k.khv: it is a folder"}, {}},
-        {"FIFO as ini", "mkfifo kestrelhaven_5_00.ini", "exit\n",
+         {"Cannot read iccf10k.khv: it is a folder"},
+         {}},
+        {"FIFO as ini",
+         "mkfifo kestrelhaven_5_00.ini",
+         "exit\n",
          {"No kestrelhaven_5_00.ini file found - setting INI keys to default values."},
-         {"Cannot read kestrelhaven_5_00.ini: it is a FIFO"}, {}},
-        {"folder as ini", "mkdir kestrelhaven_5_00.ini", "exit\n",
+         {"Cannot read kestrelhaven_5_00.ini: it is a FIFO"},
+         {}},
+        {"folder as ini",
+         "mkdir kestrelhaven_5_00.ini",
+         "exit\n",
          {"No kestrelhaven_5_00.ini file found - setting INI keys to default values."},
-         {"Cannot read kestrelhaven_5_00.ini: it is a folder"}, {}},
-        {"folder as FEN file", "mkdir pos.fen", "load\npos.fen\nexit\n", {"File Error!"},
-         {"Cannot read pos.fen: it is a folder"}, {}},
-        {"FIFO as FEN file", "mkfifo pos.fen", "load\npos.fen\nexit\n", {"File Error!"},
-         {"Cannot read pos.fen: it is a FIFO"}, {}},
+         {"Cannot read kestrelhaven_5_00.ini: it is a folder"},
+         {}},
+        {"folder as FEN file",
+         "mkdir pos.fen",
+         "load\npos.fen\nexit\n",
+         {"File Error!"},
+         {"Cannot read pos.fen: it is a folder"},
+         {}},
+        {"FIFO as FEN file",
+         "mkfifo pos.fen",
+         "load\npos.fen\nexit\n",
+         {"File Error!"},
+         {"Cannot read pos.fen: it is a FIFO"},
+         {}},
     };
     for (const Case& c : cases) {
         const fs::path dir = Scratch("odd");
@@ -133,22 +155,54 @@ TEST_F(FileSafety, RefusedOrFailedCompilationsLeaveEveryFileAsItWas) {
     const std::string old = WriteFile("old.khv", kOldBook);
     const std::string pgn = WriteFile("in.pgn", kGame);
     const Case cases[] = {
-        {"output is the input", pgn, Compile("in.pgn", "in.pgn"), {"Error in compilation!"},
-         {"Cannot write the book to in.pgn: it is the input file in.pgn"}, {"in.pgn"}},
-        {"output names the input by another path", pgn + " && mkdir d", Compile("in.pgn", "d/../in.pgn"),
-         {"Error in compilation!"}, {"it is the input file"}, {"d", "in.pgn"}},
-        {"output is a symlink to the input", pgn + " && ln -s in.pgn link.khv", Compile("in.pgn", "link.khv"),
-         {"Error in compilation!"}, {"it is the input file"}, {"in.pgn", "link.khv"}},
-        {"output is a hard link to the input", pgn + " && ln in.pgn hard.khv", Compile("in.pgn", "hard.khv"),
-         {"Error in compilation!"}, {"it is the input file"}, {"hard.khv", "in.pgn"}},
-        {"input is a folder", old + " && mkdir in.pgn", Compile("in.pgn", "old.khv"), {"Error in compilation!"},
-         {"Cannot read in.pgn: it is a folder"}, {"in.pgn", "old.khv"}},
-        {"input is missing", old, Compile("in.pgn", "old.khv"), {"Error in compilation!"},
-         {"Cannot read in.pgn: No such file or directory"}, {"old.khv"}},
-        {"output is a folder", pgn + " && mkdir out.khv", Compile("in.pgn", "out.khv"), {"Error in compilation!"},
-         {"Cannot write out.khv: it is a folder"}, {"in.pgn", "out.khv"}},
-        {"output folder is missing", pgn, Compile("in.pgn", "no/out.khv"), {"Error in compilation!"},
-         {"Cannot write no/out.khv: No such file or directory"}, {"in.pgn"}},
+        {"output is the input",
+         pgn,
+         Compile("in.pgn", "in.pgn"),
+         {"Error in compilation!"},
+         {"Cannot write the book to in.pgn: it is the input file in.pgn"},
+         {"in.pgn"}},
+        {"output names the input by another path",
+         pgn + " && mkdir d",
+         Compile("in.pgn", "d/../in.pgn"),
+         {"Error in compilation!"},
+         {"it is the input file"},
+         {"d", "in.pgn"}},
+        {"output is a symlink to the input",
+         pgn + " && ln -s in.pgn link.khv",
+         Compile("in.pgn", "link.khv"),
+         {"Error in compilation!"},
+         {"it is the input file"},
+         {"in.pgn", "link.khv"}},
+        {"output is a hard link to the input",
+         pgn + " && ln in.pgn hard.khv",
+         Compile("in.pgn", "hard.khv"),
+         {"Error in compilation!"},
+         {"it is the input file"},
+         {"hard.khv", "in.pgn"}},
+        {"input is a folder",
+         old + " && mkdir in.pgn",
+         Compile("in.pgn", "old.khv"),
+         {"Error in compilation!"},
+         {"Cannot read in.pgn: it is a folder"},
+         {"in.pgn", "old.khv"}},
+        {"input is missing",
+         old,
+         Compile("in.pgn", "old.khv"),
+         {"Error in compilation!"},
+         {"Cannot read in.pgn: No such file or directory"},
+         {"old.khv"}},
+        {"output is a folder",
+         pgn + " && mkdir out.khv",
+         Compile("in.pgn", "out.khv"),
+         {"Error in compilation!"},
+         {"Cannot write out.khv: it is a folder"},
+         {"in.pgn", "out.khv"}},
+        {"output folder is missing",
+         pgn,
+         Compile("in.pgn", "no/out.khv"),
+         {"Error in compilation!"},
+         {"Cannot write no/out.khv: No such file or directory"},
+         {"in.pgn"}},
     };
     for (const Case& c : cases) {
         const fs::path dir = Scratch("compile");
@@ -172,8 +226,12 @@ TEST_F(FileSafety, WriteCutShortLeavesTheOldBook) {
     const std::string setup = WriteFile("old.khv", kOldBook) + " && cp '" + pgn + "' in.pgn";
     // ulimit -f counts 1024-byte blocks: 64 KiB, far less than this book needs.
     const Session run = RunEngine(dir, setup, "trap '' XFSZ; ulimit -f 64;", Compile("in.pgn", "old.khv"));
-    Check({"size limit", "", "", {"Cannot write book file old.khv.", "Error in compilation!"},
-           {"Cannot write old.khv: File too large"}, {"in.pgn", "old.khv"}},
+    Check({"size limit",
+           "",
+           "",
+           {"Cannot write book file old.khv.", "Error in compilation!"},
+           {"Cannot write old.khv: File too large"},
+           {"in.pgn", "old.khv"}},
           run, dir);
     EXPECT_EQ(ReadAll(dir / "old.khv"), kOldBook);
     EXPECT_EQ(run.out.find("Successfully parsed"), std::string::npos);

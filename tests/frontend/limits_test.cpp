@@ -89,8 +89,8 @@ TEST_F(ProtocolLimits, LevelBudgets) {
         {"level 40 5 2.5\ntime 6000\n", 2500 + 3000},
         {"level 0 0:15 0.125\ntime 1000\n", 125 + 500},
         {"level 0 0:15 0.1239\ntime 1000\n", 123 + 500},  // past the millisecond: dropped
-        {"level 0 0:15 0.5\ntime 60\n", 300},               // still never more than half the clock
-        {"level 0 0:15 -0.5\ntime 1000\n", 500},            // no negative increment
+        {"level 0 0:15 0.5\ntime 60\n", 300},             // still never more than half the clock
+        {"level 0 0:15 -0.5\ntime 1000\n", 500},          // no negative increment
         {"level 40 0:30\ntime 3000\n", 1500},
         // The base stands for the clock until a time line reports one.
         {"level 0 2:30 0\ntime\n", 7500},

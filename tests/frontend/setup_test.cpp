@@ -68,9 +68,9 @@ TEST_F(SetupTest, DropsPlacePieces) {
         int piece, color;
     };
     const Case cases[] = {
-        {"P@d4", "d4", PAWN, WHITE},    {"N@f3", "f3", KNIGHT, WHITE}, {"Q@e2", "e2", QUEEN, WHITE},
-        {"p@d5", "d5", PAWN, BLACK},    {"b@h1", "h1", BISHOP, BLACK}, {"R@a8", "a8", ROOK, WHITE},
-        {"k@e4", "e4", KING, BLACK},    {"K@h8", "h8", KING, WHITE},   {"P-c6", "c6", PAWN, WHITE},
+        {"P@d4", "d4", PAWN, WHITE},     {"N@f3", "f3", KNIGHT, WHITE}, {"Q@e2", "e2", QUEEN, WHITE},
+        {"p@d5", "d5", PAWN, BLACK},     {"b@h1", "h1", BISHOP, BLACK}, {"R@a8", "a8", ROOK, WHITE},
+        {"k@e4", "e4", KING, BLACK},     {"K@h8", "h8", KING, WHITE},   {"P-c6", "c6", PAWN, WHITE},
         {"q@a1xyz", "a1", QUEEN, BLACK},
     };
     for (const Case& c : cases) {

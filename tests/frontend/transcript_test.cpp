@@ -100,9 +100,12 @@ std::vector<std::string> Lines(const std::string& text) {
 std::string Visible(const std::string& line) {
     std::string out;
     for (char c : line) {
-        if (c == '\t') out += "\\t";
-        else if (c == '\r') out += "\\r";
-        else out += c;
+        if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
     }
     return out;
 }
@@ -232,7 +235,9 @@ TEST(TranscriptSignal, InterruptIsIgnoredUnderTheProtocol) {
     EXPECT_TRUE(WriteAll(to_engine[1], "new\nsd 1\ngo\n"));
     const bool moved = ReadUntil(from_engine[0], seen, "move ");
     EXPECT_TRUE(moved) << seen;
-    if (moved) { EXPECT_TRUE(ReadUntil(from_engine[0], seen, "\n")) << seen; }
+    if (moved) {
+        EXPECT_TRUE(ReadUntil(from_engine[0], seen, "\n")) << seen;
+    }
     WriteAll(to_engine[1], "quit\n");
     close(to_engine[1]);
     ReadUntil(from_engine[0], seen, "Transposition table memory freed.\n");
@@ -241,7 +246,9 @@ TEST(TranscriptSignal, InterruptIsIgnoredUnderTheProtocol) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    if (WIFEXITED(status)) { EXPECT_EQ(WEXITSTATUS(status), 0); }
+    if (WIFEXITED(status)) {
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
     EXPECT_NE(seen.find("tellics say Thanks for playing me!\n"), std::string::npos) << seen;
     EXPECT_NE(seen.find("\nmove "), std::string::npos) << seen;
     EXPECT_NE(seen.find("Book memory freed.\nTransposition table memory freed.\n"), std::string::npos) << seen;

@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -240,12 +240,13 @@ TEST(UciSession, BadLinesAreReportedAndSurvived) {
     const Case cases[] = {
         {"position startpos moves e2e4 e7e4 g1f3", "info string move 2 (e7e4) is not legal here", after_e4},
         {"position fen not a fen at all", "info string FEN not used", after_e4},
-        {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", "info string FEN not used (each side needs exactly one king)", after_e4},
+        {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", "info string FEN not used (each side needs exactly one king)",
+         after_e4},
         {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1", "info string FEN not used", after_e4},
         {"position fen rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "info string FEN not used", after_e4},
         {"position fen 4k3/4R3/8/8/8/8/8/4K3 b - - 0 1", "", "4k3/4R3/8/8/8/8/8/4K3 b - - 0 1"},
-        {"position fen 4k3/4R3/8/8/8/8/8/4K3 w - - 0 1", "info string FEN not used (the side that is not to move is in check)",
-         "4k3/4R3/8/8/8/8/8/4K3 b - - 0 1"},
+        {"position fen 4k3/4R3/8/8/8/8/8/4K3 w - - 0 1",
+         "info string FEN not used (the side that is not to move is in check)", "4k3/4R3/8/8/8/8/8/4K3 b - - 0 1"},
         {"position startpos moves e2e4 garbage", "info string move 2 (garbage) is not legal here", after_e4},
         {"position startpos moves e2e4 e7e5 e1e2 e8e7 e2e9", "info string move 5 (e2e9) is not legal here",
          "rnbq1bnr/ppppkppp/8/4p3/4P3/8/PPPPKPPP/RNBQ1BNR w - - 2 3"},
@@ -302,7 +303,9 @@ TEST(UciSession, GoDepthReportsEachIteration) {
         totals.push_back(std::stoull(m[2].str()));
     }
     // The same position and depth through the xboard driver, in a fresh engine.
-    const std::string command = "cd " + e.Dir().string() + " && printf 'xboard\\nprotover 2\\nnew\\nforce\\ne2e4\\ne7e5\\ng1f3\\nsd 4\\ngo\\n' | " KH_ENGINE;
+    const std::string command =
+        "cd " + e.Dir().string() +
+        " && printf 'xboard\\nprotover 2\\nnew\\nforce\\ne2e4\\ne7e5\\ng1f3\\nsd 4\\ngo\\n' | " KH_ENGINE;
     FILE* p = popen(command.c_str(), "r");
     ASSERT_NE(p, nullptr);
     unsigned long long sum = 0;
@@ -435,7 +438,8 @@ TEST(UciSession, OptionsChangeTheEngine) {
     e.Send("setoption name Hash value 16");
     e.Send("uci");
     const auto again = e.Until("uciok");
-    EXPECT_NE(std::find(again.begin(), again.end(), "option name Hash type spin default 16 min 1 max 32768"), again.end());
+    EXPECT_NE(std::find(again.begin(), again.end(), "option name Hash type spin default 16 min 1 max 32768"),
+              again.end());
 
     e.Send("setoption name BookFile value <empty>");
     e.Send("position startpos moves e2e4");

@@ -55,8 +55,11 @@ TEST_F(NodeCount, FixedDepthSearchesArePinned) {
     const Pinned cases[] = {
         {{"start", START_FEN, 4}, 2888, 2202, "b1c3", 0},
         {{"benchmark", nullptr, 4}, 18577, 98571, "h2h4", 44},
-        {{"tactical middlegame", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3}, 2198,
-         9645, "e2a6", 47},
+        {{"tactical middlegame", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3},
+         2198,
+         9645,
+         "e2a6",
+         47},
         {{"rook endgame", "8/5pk1/6p1/8/3R4/6P1/5PK1/1r6 w - - 0 40", 5}, 22747, 11023, "d4d6", 7},
         // Black promotes by taking a knight: more than a queen up, less the pawns left behind.
         {{"promotions", "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", 4}, 1180, 1526, "g2h1q", 395},

@@ -31,10 +31,10 @@ struct Window {
 TEST_F(Quiescence, StandPatAndBudget) {
     // A position full of captures: whenever stand pat or the budget decides, none is searched.
     const Window cases[] = {
-        {-100, 0, 50, 0, 1},       // static score at beta: beta
+        {-100, 0, 50, 0, 1},        // static score at beta: beta
         {-200, -100, 50, -100, 1},  // above beta: beta, not the score
-        {10, 20, 0, 0, 1},         // no budget: the raw score below the window
-        {-20, -10, 0, 0, 1},       // ... and above it
+        {10, 20, 0, 0, 1},          // no budget: the raw score below the window
+        {-20, -10, 0, 0, 1},        // ... and above it
         {-20, -10, -3, 0, 1},
     };
     for (const auto& c : cases) {

@@ -114,9 +114,10 @@ TEST_F(GameResult, OrderOfTheTests) {
         Outcome result;
     } cases[] = {
         {"stalemate before repetition", "k7/8/1Q6/8/8/8/8/7K b - - 20 80", 3, {1, "1/2-1/2 {-Stalemate-}\n"}},
-        {"repetition before fifty", "4k3/8/8/8/8/8/8/3QK3 w - - 100 80", 3,
-         {1, "1/2-1/2 {Draw by repetition}\n"}},
-        {"two earlier occurrences and fifty", "4k3/8/8/8/8/8/8/3QK3 w - - 100 80", 2,
+        {"repetition before fifty", "4k3/8/8/8/8/8/8/3QK3 w - - 100 80", 3, {1, "1/2-1/2 {Draw by repetition}\n"}},
+        {"two earlier occurrences and fifty",
+         "4k3/8/8/8/8/8/8/3QK3 w - - 100 80",
+         2,
          {1, "1/2-1/2 {Draw by fifty move rule}\n"}},
         // Exactly three earlier occurrences make the draw; a fourth is not looked for.
         {"four earlier occurrences", "4k3/8/8/8/8/8/8/3QK3 w - - 20 80", 4, {0, ""}},
@@ -140,7 +141,10 @@ TEST_F(GameResult, FullHistoryEndsTheGame) {
         Outcome result;
     } cases[] = {
         {"no room left", START_FEN, 0, {1, "1/2-1/2 {Draw by game length}\n"}},
-        {"no room left, even when mated", "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 0, {1, "1/2-1/2 {Draw by game length}\n"}},
+        {"no room left, even when mated",
+         "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1",
+         0,
+         {1, "1/2-1/2 {Draw by game length}\n"}},
         {"one move of room", START_FEN, 1, {0, ""}},
         {"one move of room, mated", "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 1, {1, "1-0 {-White mates-}\n"}},
     };
@@ -165,7 +169,9 @@ TEST_F(GameResult, SearchWithAFullHistoryStaysInside) {
         EXPECT_EQ(hply, h) << room;
         EXPECT_EQ(hash, key) << room;
         EXPECT_EQ(ply, 0) << room;
-        if (room > 0) { EXPECT_NE(pv[0][0], 0u) << room; }
+        if (room > 0) {
+            EXPECT_NE(pv[0][0], 0u) << room;
+        }
     }
 }
 

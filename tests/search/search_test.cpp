@@ -48,7 +48,9 @@ TEST_F(AlphaBeta, MateAndDrawScores) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SearchFen(c.fen, c.depth), c.score) << c.name;
-        if (c.best) { EXPECT_EQ(Text(pv[0][0]), c.best) << c.name; }
+        if (c.best) {
+            EXPECT_EQ(Text(pv[0][0]), c.best) << c.name;
+        }
         EXPECT_EQ(ply, 0) << c.name;
     }
 }

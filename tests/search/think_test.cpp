@@ -33,7 +33,8 @@ TEST_F(Thinking, ConsoleFormat) {
     ASSERT_EQ(lines.size(), 10u) << out;
     EXPECT_EQ(lines[0], "ply  time    nodes   qnodes    total    score  pv");
     const std::regex iteration(R"( [1-3]  [ 0-9.e+-]{5}[ 0-9]{9}[ 0-9]{9}  [ 0-9]{9} [ 0-9-]{5}  .*)");
-    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(std::regex_match(lines[std::size_t(i)], iteration)) << lines[std::size_t(i)];
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(std::regex_match(lines[std::size_t(i)], iteration)) << lines[std::size_t(i)];
     const auto its = ParseIterations(out);
     ASSERT_EQ(its.size(), 3u);
     long long ab = 0, q = 0;
@@ -47,8 +48,7 @@ TEST_F(Thinking, ConsoleFormat) {
     EXPECT_EQ(its[1].pv, "a1a8");
     EXPECT_EQ(its[2].score, 9999);
     EXPECT_TRUE(std::regex_match(lines[4], std::regex(R"(Bfact:  [0-9.]+ [0-9.]+  AveBfact: [0-9.]+)"))) << lines[4];
-    EXPECT_TRUE(std::regex_match(lines[5], std::regex(R"(QBfact:  [0-9.]+ [0-9.]+  AveQBfact: [0-9.]+)")))
-        << lines[5];
+    EXPECT_TRUE(std::regex_match(lines[5], std::regex(R"(QBfact:  [0-9.]+ [0-9.]+  AveQBfact: [0-9.]+)"))) << lines[5];
     EXPECT_EQ(lines[6], "Total ABnodes: " + std::to_string(ab) + ", Total qnodes: " + std::to_string(q) +
                             ", Total nodes: " + std::to_string(ab + q));
     EXPECT_TRUE(std::regex_match(lines[7], std::regex(R"(Execution time: \S+ seconds, \d{4,} nodes per second)")))
@@ -63,8 +63,8 @@ TEST_F(Thinking, BranchingFactorsOfTheCounts) {
     const auto its = ParseIterations(out);
     ASSERT_EQ(its.size(), 3u);
     char expected[64];
-    std::snprintf(expected, sizeof expected, "Bfact:  %.2f %.2f",
-                  double(float(its[1].nodes) / float(its[0].nodes)), double(float(its[2].nodes) / float(its[1].nodes)));
+    std::snprintf(expected, sizeof expected, "Bfact:  %.2f %.2f", double(float(its[1].nodes) / float(its[0].nodes)),
+                  double(float(its[2].nodes) / float(its[1].nodes)));
     EXPECT_NE(out.find(expected), std::string::npos) << out;
     // One iteration: no ratio and no average.
     const auto one = Lines(ThinkOutput(START_FEN, 1, THINK_CONSOLE));

@@ -49,18 +49,14 @@ TEST_F(Table, SizeFollowsTheConfiguredMegabytes) {
     struct Case {
         int mb, slots, reported_mb;
     } cases[] = {
-        {4, 166666, 4},
-        {1, 41666, 1},
-        {16, 666666, 16},
-        {0, 166666, 4},  // no slots at all: the default size instead
-        {4, 166666, 4},  // what the other tests expect to find
+        {4, 166666, 4}, {1, 41666, 1}, {16, 666666, 16}, {0, 166666, 4},  // no slots at all: the default size instead
+        {4, 166666, 4},                                                   // what the other tests expect to find
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Captured(FreeTT), "Transposition table memory freed.\n");
         tt_memory_mb = c.mb;
-        EXPECT_EQ(Captured(AllocTT), "Transposition table memory allocated.\nTable size: " +
-                                         std::to_string(c.slots) + "\tTable memory footprint: " +
-                                         std::to_string(c.reported_mb) + " MB\n");
+        EXPECT_EQ(Captured(AllocTT), "Transposition table memory allocated.\nTable size: " + std::to_string(c.slots) +
+                                         "\tTable memory footprint: " + std::to_string(c.reported_mb) + " MB\n");
         EXPECT_EQ(tt_size, c.slots);
         EXPECT_EQ(tt_memory_mb, c.reported_mb);
     }
@@ -165,9 +161,9 @@ TEST_F(Table, StatisticsCountEveryLeaf) {
     EXPECT_GT(tt_hits, 0);
     EXPECT_GT(tt_misses, 0);
     EXPECT_EQ(tt_peeks, tt_hits + tt_misses);
-    EXPECT_EQ(Captured(PrintTTStats), "TTablePeeks: " + std::to_string(tt_peeks) + ", TTableHits: " +
-                                          std::to_string(tt_hits) + ", TTableMisses: " +
-                                          std::to_string(tt_misses) + "\n");
+    EXPECT_EQ(Captured(PrintTTStats), "TTablePeeks: " + std::to_string(tt_peeks) +
+                                          ", TTableHits: " + std::to_string(tt_hits) +
+                                          ", TTableMisses: " + std::to_string(tt_misses) + "\n");
     // A new game clears the table but not the counters.
     const std::int64_t peeks = tt_peeks;
     NewGame(1);
@@ -208,7 +204,7 @@ TEST_F(Table, ListingCoversFortyPliesAroundTheGame) {
         std::uint64_t key;
         int hply;
     } planted[] = {
-        {5, 123, 35}, {7, 456, 35}, {9, 0, 35},  // an empty slot does not count
+        {5, 123, 35},  {7, 456, 35},  {9, 0, 35},  // an empty slot does not count
         {11, 789, 69}, {13, 790, 70}, {15, 791, 29}, {17, 792, 30},
     };
     for (const auto& p : planted) tt_table[p.slot] = TTEntry{p.key, p.hply, 0, 0, 0};
