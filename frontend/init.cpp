@@ -18,14 +18,15 @@
 #include "book/opening_book.h"
 #include "book/polyglot_book.h"
 #include "frontend/input.h"
+#include "search/mode.h"
 #include "search/tt.h"
 
 std::array<char, 40> book_file_name;
 
 namespace {
 
-constexpr std::array<const char*, 3> ini_keys = {"TRANSPOSITION_TABLE_MEMORY_MB", "OPENING_BOOK_FILENAME",
-                                                 "BOOK_BEST_MOVE_ONLY"};
+constexpr std::array<const char*, 4> ini_keys = {"TRANSPOSITION_TABLE_MEMORY_MB", "OPENING_BOOK_FILENAME",
+                                                 "BOOK_BEST_MOVE_ONLY", "SEARCH_MODE"};
 
 // Like atoi, but a number too large for an int saturates instead of being undefined.
 int LeadingInt(const char* text) { return int(Clamp(std::strtoll(text, nullptr, 10), INT_MIN, INT_MAX)); }
@@ -44,6 +45,9 @@ void SetIniKey(const char* key, const char* value, int use_default) {
     } else if (std::strcmp(key, ini_keys[2]) == 0) {
         // Only polyglot books carry weights; our own book draws by repetition whatever this says.
         book_best_move_only = !use_default && LeadingInt(value) != 0;
+    } else if (std::strcmp(key, ini_keys[3]) == 0) {
+        // An unknown name keeps the classic search, like a missing key.
+        if (use_default || !SetSearchModeByName(value)) search_mode = SEARCH_CLASSIC;
     }
 }
 

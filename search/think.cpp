@@ -11,7 +11,9 @@
 #include "book/opening_book.h"
 #include "book/probe.h"
 #include "search/clock.h"
+#include "search/mode.h"
 #include "search/search.h"
+#include "search/strong/strong_game.h"
 #include "search/summary.h"
 
 int max_time = CONSOLE_MAX_TIME;
@@ -99,6 +101,10 @@ void Think(int output) {
     stop_time = start_time + std::uint32_t(max_time > 0 ? max_time : 0);
     std::uint32_t stamp = start_time;
     if (TryBook(output, stamp)) return;
+    if (search_mode == SEARCH_STRONG) {
+        ThinkStrong(output);
+        return;
+    }
     if (output == THINK_CONSOLE) std::printf("ply  time    nodes   qnodes    total    score  pv\n");
 
     // The per-ply tables bound the iterations, whatever depth was asked for.

@@ -1,0 +1,60 @@
+// Fixed-depth searches of the strong searcher over the benchmark positions: per position the
+// nodes, the best move, the score, the time and the speed; then the node-count signature.
+// Each search starts from a cleared table and cleared histories, so the counts repeat exactly.
+// Usage: strong_bench [--signature] [depth offset, e.g. +2 or -1]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "bench/bench_positions.h"
+#include "board/notation.h"
+#include "board/offsets.h"
+#include "board/zobrist.h"
+#include "search/strong/strong.h"
+
+namespace {
+
+constexpr int STRONG_EXTRA_DEPTH = 4;  // the strong search goes this much deeper than the classic
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool signature_only = false;
+    int offset = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--signature") == 0)
+            signature_only = true;
+        else
+            offset = std::atoi(argv[i]);
+    }
+    InitMoveTables();
+    InitZobrist();
+    tt_memory_mb = TT_DEFAULT_MB;
+    bench::CaptureOutput([] { AllocTT(); });
+
+    long long signature = 0;
+    double all_seconds = 0;
+    if (!signature_only)
+        std::printf("%-20s %5s %10s %7s %6s %9s %12s\n", "position", "depth", "nodes", "best", "score", "seconds",
+                    "nodes/s");
+    for (const auto& p : bench::Positions()) {
+        bench::SetUpPosition(p);
+        ClearStrongSearch();
+        StrongLimits limits;
+        limits.depth = p.depth + STRONG_EXTRA_DEPTH + offset;
+        const auto start = std::chrono::steady_clock::now();
+        const StrongResult r = StrongThink(limits, nullptr);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        signature += r.nodes;
+        all_seconds += seconds;
+        if (!signature_only)
+            std::printf("%-20s %5d %10lld %7s %6d %9.3f %12.0f\n", p.name, limits.depth, r.nodes, MoveToText(r.best),
+                        r.score, seconds, seconds > 0 ? double(r.nodes) / seconds : 0.0);
+    }
+    if (!signature_only)
+        std::printf("Total: %lld nodes, %.3f seconds, %.0f nodes/s\n", signature, all_seconds,
+                    all_seconds > 0 ? double(signature) / all_seconds : 0.0);
+    std::printf("Strong bench: %lld\n", signature);
+    return 0;
+}

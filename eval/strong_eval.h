@@ -1,0 +1,10 @@
+// The evaluation of the strong searcher: middlegame and endgame terms blended by the material
+// left, from the side to move's point of view. A pawn is worth about 100 in the endgame.
+#pragma once
+
+// Kept well inside the mate scores, so no static score can pass for a mate.
+inline constexpr int STRONG_EVAL_LIMIT = 5000;
+
+int StrongEvaluate();
+// Game phase from 0 (bare kings and pawns) to 24 (all pieces on), for pruning margins.
+int StrongPhase();

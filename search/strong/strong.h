@@ -1,0 +1,64 @@
+// The strong searcher: principal variation search with a table at every node, pruning and
+// reductions, driven by soft and hard time limits. It shares the position, the move generator
+// and the clock with the classic search, and leaves the position as it found it.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "board/types.h"
+
+// What one search may spend. Zero means "no limit" for every field but clock_ms.
+struct StrongLimits {
+    int depth = 0;            // the last iteration that may start
+    long long nodes = 0;      // stop after about this many nodes
+    int move_time_ms = 0;     // a fixed time for this move
+    int clock_ms = -1;        // what is left on the engine's clock; -1 when no clock runs
+    int increment_ms = 0;     // added to the clock after each move
+    int moves_to_go = 0;      // moves until the clock is refilled; 0 for the rest of the game
+    bool infinite = false;    // run until stopped (or the depth is reached)
+};
+
+// One finished iteration, for the thinking lines.
+struct StrongInfo {
+    int depth;
+    int seldepth;
+    int score;             // from the side to move's view; mates as MATE_SCORE - plies
+    long long nodes;       // all nodes of the search so far, quiescence included
+    long long qnodes;      // of those, quiescence nodes
+    long long iteration_nodes;
+    long long iteration_qnodes;
+    int time_ms;
+    int iteration_ms;
+    int hashfull;          // parts per thousand
+    const std::uint32_t* pv;
+    int pv_length;
+};
+
+struct StrongResult {
+    std::uint32_t best = 0;    // 0 only when the side to move has no legal move
+    std::uint32_t ponder = 0;  // the expected reply, 0 when unknown
+    int score = 0;
+    int depth = 0;
+    long long nodes = 0;
+};
+
+using StrongReport = std::function<void(const StrongInfo&)>;
+
+// Set from another thread (UCI stop) to end the running search at once; StrongThink clears it
+// when it starts.
+extern std::atomic<bool> strong_abort;
+
+// The limits the console and the protocol set last; written by st and time (frontend/limits).
+struct GameClock {
+    bool active = false;    // a time line has reported the engine's clock
+    long long remaining_ms = 0;
+    long long increment_ms = 0;
+    int moves_to_go = 0;    // 0 for the rest of the game
+    int fixed_move_ms = 0;  // st: this much per move, whatever the clock says; 0 for none
+};
+extern GameClock game_clock;
+
+StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report);
+// Forgets everything learnt from earlier searches: the table, histories and killers.
+void ClearStrongSearch();

@@ -1,0 +1,20 @@
+// Time limits of one strong search: a soft limit after which no new iteration starts, scaled
+// by how settled the best move is, and a hard limit at which the search stops where it stands.
+#pragma once
+#include <cstdint>
+
+#include "search/strong/strong.h"
+
+struct TimePlan {
+    bool timed = false;
+    std::uint32_t start_ms = 0;
+    int soft_ms = 0;
+    int hard_ms = 0;
+};
+
+TimePlan PlanTime(const StrongLimits& limits, std::uint32_t start_ms);
+int ElapsedMs(const TimePlan& plan);
+// After an iteration: may another start? best_changes counts the iterations of the last few
+// whose best move differed from the one before.
+bool MayStartIteration(const TimePlan& plan, int best_changes);
+bool HardLimitReached(const TimePlan& plan);

@@ -1,0 +1,99 @@
+#include "search/strong/strong_tt.h"
+
+#include "search/search.h"
+
+std::vector<StrongBucket> strong_table;
+std::uint8_t strong_generation;
+int strong_table_mb = STRONG_TT_DEFAULT_MB;
+
+namespace {
+
+// Scores this close to the mate score are mates; the search never reaches them otherwise.
+constexpr int MATE_BOUND = MATE_SCORE - 2 * MAX_PLY;
+
+inline StrongBucket& BucketOf(std::uint64_t key) {
+    return strong_table[std::size_t(key & (strong_table.size() - 1))];
+}
+
+inline std::uint32_t Check(std::uint64_t key) { return std::uint32_t(key >> 32); }
+
+// Deep entries of this search are worth keeping; anything older is worth less by its age.
+inline int Worth(const StrongEntry& e) {
+    const int age = std::uint8_t(strong_generation - e.generation);
+    return e.depth - 8 * age;
+}
+
+}  // namespace
+
+void ResizeStrongTable() {
+    int mb = strong_table_mb < 1 ? 1 : strong_table_mb > 4096 ? 4096 : strong_table_mb;
+    // A power of two of buckets, so the index is a mask of the key.
+    std::size_t buckets = 1;
+    while (buckets * 2 * sizeof(StrongBucket) <= std::size_t(mb) * 1024 * 1024) buckets *= 2;
+    if (strong_table.size() != buckets) {
+        strong_table.assign(buckets, StrongBucket{});
+        strong_table.shrink_to_fit();
+    }
+    ClearStrongTable();
+}
+
+void ClearStrongTable() {
+    for (StrongBucket& b : strong_table) b = StrongBucket{};
+    strong_generation = 0;
+}
+
+void NewStrongSearch() { ++strong_generation; }
+
+const StrongEntry* ProbeStrong(std::uint64_t key) {
+    const StrongBucket& b = BucketOf(key);
+    for (const StrongEntry& e : b.slot)
+        if (e.key == Check(key) && e.bound != BOUND_NONE) return &e;
+    return nullptr;
+}
+
+void StoreStrong(std::uint64_t key, std::uint32_t move, int score, int eval, int depth, std::uint8_t bound) {
+    StrongBucket& b = BucketOf(key);
+    StrongEntry* target = &b.slot[0];
+    for (StrongEntry& e : b.slot) {
+        if (e.key == Check(key) || e.bound == BOUND_NONE) {
+            target = &e;
+            break;
+        }
+        if (Worth(e) < Worth(*target)) target = &e;
+    }
+    // A shallower result of the same position keeps the move it knew, unless it brings one.
+    if (move == 0 && target->key == Check(key)) move = target->move;
+    if (target->key == Check(key) && bound != BOUND_EXACT && depth + 2 < target->depth &&
+        target->generation == strong_generation)
+        return;
+    *target = StrongEntry{Check(key),
+                          move,
+                          std::int16_t(score),
+                          std::int16_t(eval),
+                          std::uint8_t(depth < 0 ? 0 : depth > 255 ? 255 : depth),
+                          bound,
+                          strong_generation,
+                          0};
+}
+
+int StrongHashfull() {
+    int used = 0, seen = 0;
+    for (std::size_t i = 0; i < strong_table.size() && i < 250; ++i)
+        for (const StrongEntry& e : strong_table[i].slot) {
+            ++seen;
+            if (e.bound != BOUND_NONE && e.generation == strong_generation) ++used;
+        }
+    return seen ? used * 1000 / seen : 0;
+}
+
+int ScoreToTable(int score, int ply_from_root) {
+    if (score >= MATE_BOUND) return score + ply_from_root;
+    if (score <= -MATE_BOUND) return score - ply_from_root;
+    return score;
+}
+
+int ScoreFromTable(int score, int ply_from_root) {
+    if (score >= MATE_BOUND) return score - ply_from_root;
+    if (score <= -MATE_BOUND) return score + ply_from_root;
+    return score;
+}

@@ -1,0 +1,49 @@
+// The strong searcher's own transposition table: move, depth, bound and score at every node,
+// in buckets of four slots that share one cache line. Older searches' entries give way first.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "board/types.h"
+
+inline constexpr std::uint8_t BOUND_NONE = 0;
+inline constexpr std::uint8_t BOUND_UPPER = 1;  // the score is at most the stored value
+inline constexpr std::uint8_t BOUND_LOWER = 2;  // the score is at least the stored value
+inline constexpr std::uint8_t BOUND_EXACT = 3;
+inline constexpr int STRONG_TT_DEFAULT_MB = 64;
+
+struct StrongEntry {
+    std::uint32_t key;   // the upper half of the position key
+    std::uint32_t move;  // packed move id, 0 for none
+    std::int16_t score;  // mate scores relative to this node
+    std::int16_t eval;   // static evaluation of the position
+    std::uint8_t depth;
+    std::uint8_t bound;
+    std::uint8_t generation;
+    std::uint8_t unused;
+};
+static_assert(sizeof(StrongEntry) == 16, "four slots fill a 64-byte bucket");
+
+struct StrongBucket {
+    StrongEntry slot[4];
+};
+
+// Written by ResizeStrongTable, ClearStrongTable, NewStrongSearch and StoreStrong.
+extern std::vector<StrongBucket> strong_table;
+extern std::uint8_t strong_generation;
+extern int strong_table_mb;  // the size the next allocation uses; UCI's Hash writes it
+
+// Allocates the table at strong_table_mb when its size differs, and clears it.
+void ResizeStrongTable();
+void ClearStrongTable();
+// Starts a new search generation; entries of older ones are replaced first.
+void NewStrongSearch();
+// The slot holding the key, or nullptr.
+const StrongEntry* ProbeStrong(std::uint64_t key);
+void StoreStrong(std::uint64_t key, std::uint32_t move, int score, int eval, int depth, std::uint8_t bound);
+// Parts per thousand of the first buckets' slots written in this generation.
+int StrongHashfull();
+
+// Mate scores are stored relative to the node and read back relative to the root.
+int ScoreToTable(int score, int ply_from_root);
+int ScoreFromTable(int score, int ply_from_root);

@@ -1,0 +1,159 @@
+// The strong searcher: mates and material wins at a fixed depth, only legal moves in games it
+// plays against itself, the position and node counts unchanged by repeating a search, and the
+// setting that selects it.
+#include <random>
+
+#include "board/attack.h"
+#include "book/probe.h"
+#include "frontend/init.h"
+#include "search/mode.h"
+#include "search/strong/strong.h"
+#include "tests/search/engine_fixture.h"
+
+namespace kh_test {
+namespace {
+
+class StrongSearch : public EngineTest {
+protected:
+    void TearDown() override {
+        search_mode = SEARCH_CLASSIC;
+        game_clock = GameClock{};
+        EngineTest::TearDown();
+    }
+
+    static StrongResult SearchFen(const char* fen, int depth) {
+        LoadFenText(fen);
+        ClearStrongSearch();
+        StrongLimits limits;
+        limits.depth = depth;
+        return StrongThink(limits, nullptr);
+    }
+};
+
+struct Tactic {
+    const char* name;
+    const char* fen;
+    int depth;
+    const char* best;  // nullptr when several moves win
+    int min_score;
+};
+
+TEST_F(StrongSearch, FindsMatesAndWinsMaterial) {
+    const Tactic cases[] = {
+        {"mate in one", "6k1/5ppp/8/8/8/2q5/5PPP/3R2K1 w - - 0 1", 4, "d1d8", MATE_SCORE - 1},
+        {"scholar's mate", "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", 4, "h5f7",
+         MATE_SCORE - 1},
+        {"mate in one, Black mates", "r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", 4, "a8a1", MATE_SCORE - 1},
+        {"mate in two, king and rook", "k7/8/2K5/8/8/8/8/7R w - - 0 1", 6, nullptr, MATE_SCORE - 3},
+        {"mate in two, queen sacrifice", "r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1", 6, "d5d8",
+         MATE_SCORE - 3},
+        {"knight fork", "r3k3/8/8/1N6/8/8/4P3/4K3 w - - 0 1", 8, "b5c7", 150},
+        {"hanging queen", "4k3/8/8/3q4/8/8/3R4/4K3 w - - 0 1", 6, "d2d5", 400},
+        {"queen for a rook", "6k1/pp4pp/2p5/8/3P4/2q5/P4PPP/2R3K1 w - - 0 1", 6, "c1c3", 400},
+        {"knight left en prise", "5rk1/pp3ppp/8/8/2n5/8/PPQ2PPP/6K1 w - - 0 1", 6, "c2c4", 200},
+        {"pawn runs to queen", "8/P7/8/8/8/8/k7/4K3 w - - 0 1", 8, nullptr, 500},
+    };
+    for (const Tactic& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StrongResult r = SearchFen(c.fen, c.depth);
+        if (c.best) {
+            EXPECT_STREQ(MoveToText(r.best), c.best);
+        }
+        EXPECT_GE(r.score, c.min_score);
+    }
+}
+
+TEST_F(StrongSearch, NoMoveOnlyWhenThereIsNone) {
+    const struct {
+        const char* fen;
+        int score;
+    } cases[] = {
+        {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 0},  // mated
+        {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", 0},      // stalemated
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        EXPECT_EQ(SearchFen(c.fen, 5).best, 0u);
+    }
+    EXPECT_NE(SearchFen("7k/8/8/8/8/8/8/K7 w - - 0 1", 5).best, 0u);
+}
+
+// Games of the searcher against itself from varied openings, with searches cut short by small
+// node budgets: every move it returns is legal, and the search leaves the position as it was.
+TEST_F(StrongSearch, PlaysOnlyLegalMovesAndRestoresThePosition) {
+    std::mt19937 random(12345);
+    const char* starts[] = {START_FEN, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                            "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1"};
+    ClearStrongSearch();
+    for (const char* fen : starts) {
+        LoadFenText(fen);
+        for (int move = 0; move < 60; ++move) {
+            if (HistRoom() < 2) break;
+            StrongLimits limits;
+            limits.nodes = 200 + random() % 3000;
+            const std::uint64_t key = hash;
+            const int saved_hply = hply;
+            const StrongResult r = StrongThink(limits, nullptr);
+            ASSERT_EQ(hash, key);
+            ASSERT_EQ(hply, saved_hply);
+            ASSERT_EQ(ply, 0);
+            if (r.best == 0) {
+                GenMoves();
+                for (int i = first_move[0]; i < first_move[1]; ++i) {
+                    ASSERT_FALSE(MakeMove(move_stack[i].move)) << fen << " move " << move;
+                }
+                break;
+            }
+            ASSERT_TRUE(IsLegalMove(r.best)) << fen << " move " << move << ": " << MoveToText(r.best);
+            ASSERT_TRUE(MakeMove(MoveFromId(r.best)));
+            ply = 0;
+            if (fifty >= 100) break;
+        }
+    }
+}
+
+TEST_F(StrongSearch, RepeatedSearchesCountTheSameNodes) {
+    const char* fen = "r1bq1rk1/pp2bppp/2n1pn2/2pp4/2PP4/2N1PN2/PP2BPPP/R1BQ1RK1 w - - 0 8";
+    const StrongResult first = SearchFen(fen, 8);
+    const StrongResult second = SearchFen(fen, 8);
+    EXPECT_EQ(first.nodes, second.nodes);
+    EXPECT_EQ(first.best, second.best);
+    EXPECT_EQ(first.score, second.score);
+}
+
+TEST_F(StrongSearch, TheIniKeyChoosesTheSearcher) {
+    const struct {
+        const char* value;
+        int use_default;
+        int mode;
+    } cases[] = {
+        {"strong", 0, SEARCH_STRONG},
+        {"classic", 0, SEARCH_CLASSIC},
+        {"Strong", 0, SEARCH_CLASSIC},  // names are exact
+        {"fast", 0, SEARCH_CLASSIC},
+        {nullptr, 1, SEARCH_CLASSIC},  // a missing key
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(default)");
+        search_mode = SEARCH_STRONG - c.mode;  // start from the other value
+        SetIniKey("SEARCH_MODE", c.value, c.use_default);
+        EXPECT_EQ(search_mode, c.mode);
+    }
+}
+
+// Think, as the console and the protocol call it, hands the strong searcher's move over in pv.
+TEST_F(StrongSearch, ThinkUsesTheChosenSearcher) {
+    search_mode = SEARCH_STRONG;
+    LoadFenText("4k3/8/8/3q4/8/8/3R4/4K3 w - - 0 1");
+    max_depth = 6;
+    ::testing::internal::CaptureStdout();
+    Think(THINK_XBOARD);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_STREQ(MoveToText(pv[0][0]), "d2d5");
+    // One "depth score time nodes pv" line per iteration, the last at depth 6.
+    EXPECT_NE(out.find("\n6 "), std::string::npos) << out;
+    EXPECT_NE(out.find(" d2d5"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace kh_test
