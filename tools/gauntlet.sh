@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Strength of Kestrelhaven under the real xboard GUI: matches against Debian's fairymax, phalanx,
+# sjeng and gnuchess, several games at once, each xboard on its own virtual display. Prints per
+# opponent the wins, draws and losses, the score and the Elo difference with its 95 % margin.
+# This is a measurement, not a test: it passes or fails nothing.
+#
+# Usage: tools/gauntlet.sh [options] ENGINE PLAY_DIR OUT_DIR
+#   ENGINE    the kestrelhaven binary
+#   PLAY_DIR  its play folder (ini and book); the engine runs in a copy with its own ini
+#   OUT_DIR   PGN files, xboard logs and the summary (summary.txt)
+# Options:
+#   -m MODE   search mode written to the copy's ini: classic or strong   (default strong)
+#   -g N      games per opponent, rounded up to an even number per match  (default 20)
+#   -j N      games played at the same time, at most 4                   (default 4)
+#   -o LIST   opponents, comma-separated from fairymax,phalanx,sjeng,gnuchess (default all four)
+#   -t TC     base time in xboard's minutes:seconds                       (default 0:10)
+#   -i INC    increment in seconds                                        (default 0.1)
+# Colours alternate within each match; the engine's own book varies the openings.
+set -u
+
+MODE=strong GAMES=20 JOBS=4 OPPONENTS=fairymax,phalanx,sjeng,gnuchess TC=0:10 INC=0.1
+while getopts "m:g:j:o:t:i:" opt; do
+    case $opt in
+        m) MODE=$OPTARG ;; g) GAMES=$OPTARG ;; j) JOBS=$OPTARG ;; o) OPPONENTS=$OPTARG ;;
+        t) TC=$OPTARG ;; i) INC=$OPTARG ;; *) exit 2 ;;
+    esac
+done
+shift $((OPTIND - 1))
+if [ $# -ne 3 ]; then
+    echo "usage: $0 [-m classic|strong] [-g games] [-j parallel] [-o opponents] [-t tc] [-i inc] ENGINE PLAY_DIR OUT_DIR" >&2
+    exit 2
+fi
+[ "$JOBS" -gt 4 ] && JOBS=4
+[ "$JOBS" -lt 1 ] && JOBS=1
+ENGINE=$(readlink -f "$1")
+PLAY_DIR=$(readlink -f "$2")
+OUT=$(mkdir -p "$3" && readlink -f "$3")
+export PATH="/usr/games:/usr/bin:/bin:$PATH"
+export LC_ALL=C
+
+declare -A OPPONENT_CMD=(
+    [fairymax]="fairymax"
+    [phalanx]="phalanx -l- -r0"
+    [sjeng]="sjeng"
+    [gnuchess]='polyglot -noini -ec "gnuchess -u"'
+)
+# GNU Chess 6 answers no move in its xboard mode when its input is a pipe; its UCI mode works,
+# through polyglot.
+for o in ${OPPONENTS//,/ }; do
+    [ -n "${OPPONENT_CMD[$o]:-}" ] || { echo "unknown opponent $o" >&2; exit 2; }
+    command -v "$o" >/dev/null || { echo "$o is not installed" >&2; exit 2; }
+done
+command -v xboard >/dev/null && command -v Xvfb >/dev/null || { echo "xboard and Xvfb are needed" >&2; exit 2; }
+
+# --- the engine's folder: a copy with the chosen search mode ----------------------------------
+WORK="$OUT/work"
+rm -rf "$WORK"
+mkdir -p "$WORK"
+cp -r "$PLAY_DIR" "$WORK/play"
+cp "$ENGINE" "$WORK/play/kestrelhaven"
+INI="$WORK/play/kestrelhaven_5_00.ini"
+[ -f "$INI" ] || printf '#TRANSPOSITION_TABLE_MEMORY_MB 64\n#OPENING_BOOK_FILENAME iccf10k.khv\n' >"$INI"
+grep -v '#SEARCH_MODE' "$INI" >"$INI.new"
+printf '#SEARCH_MODE %s\n' "$MODE" >>"$INI.new"
+mv "$INI.new" "$INI"
+
+# --- processes: remembered by pid, stopped at exit ---------------------------------------------
+PIDS=()
+stop_tree() {
+    local p=$1 c
+    for c in $(ps -o pid= --ppid "$p" 2>/dev/null); do stop_tree "$c"; done
+    kill "$p" 2>/dev/null
+}
+cleanup() { local p; for p in "${PIDS[@]}"; do stop_tree "$p"; done; }
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# One match: its own Xvfb, its own xboard, its own PGN. Runs in the background.
+play_match() {  # name opponent games
+    local name=$1 opp=$2 games=$3 dir="$WORK/$1" n=""
+    mkdir -p "$dir/home"
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+    local xvfb=$!
+    for _ in $(seq 1 100); do
+        n=$(tr -dc 0-9 <"$dir/display")
+        [ -n "$n" ] && [ -S "/tmp/.X11-unix/X$n" ] && break
+        sleep 0.1
+    done
+    # A game takes about two minutes at most; the timeout only guards against a stuck GUI.
+    (cd "$dir" && HOME="$dir/home" DISPLAY=":$n" timeout -k 10 $((games * 240 + 60)) xboard \
+        -noGUI -matchMode true -matchGames "$games" \
+        -fcp ./kestrelhaven -fd "$WORK/play" -scp "${OPPONENT_CMD[$opp]}" -sd "$dir" \
+        -tc "$TC" -inc "$INC" -xponder -autoCallFlag true -testClaims true -adjudicateDrawMoves 200 \
+        -saveGameFile "$OUT/$name.pgn" -debug -nameOfDebugFile "$OUT/xboard-$name.log" \
+        -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false -soundProgram "" \
+        >"$dir/xboard.out" 2>&1)
+    kill "$xvfb" 2>/dev/null
+}
+
+# --- the schedule: matches of at most GAMES/JOBS games, JOBS at a time --------------------------
+QUEUE=()
+for o in ${OPPONENTS//,/ }; do
+    per=$(( (GAMES + JOBS - 1) / JOBS ))
+    per=$(( per + per % 2 ))
+    left=$GAMES i=0
+    while [ "$left" -gt 0 ]; do
+        g=$per
+        [ "$left" -lt "$g" ] && g=$(( left + left % 2 ))
+        QUEUE+=("$o-$i:$o:$g")
+        left=$(( left - g )) i=$((i + 1))
+    done
+done
+rm -f "$OUT"/*.pgn "$OUT"/xboard-*.log
+T0=$(date +%s)
+running=()
+for job in "${QUEUE[@]}"; do
+    while [ "${#running[@]}" -ge "$JOBS" ]; do
+        sleep 2
+        still=()
+        for p in "${running[@]}"; do kill -0 "$p" 2>/dev/null && still+=("$p"); done
+        running=("${still[@]}")
+    done
+    IFS=: read -r name opp games <<<"$job"
+    echo "[gauntlet] $(date +%T) match $name: $games games against $opp, $MODE search, $TC + $INC"
+    play_match "$name" "$opp" "$games" &
+    PIDS+=($!)
+    running+=($!)
+done
+wait
+
+# --- the score per opponent --------------------------------------------------------------------
+# Reads White, Black and Result from every game and scores it from the engine's side.
+score_games() {  # opponent
+    cat "$OUT/$1"-*.pgn 2>/dev/null | awk '
+        /^\[White / { white = $0 }
+        /^\[Result / {
+            r = $0; sub(/^\[Result "/, "", r); sub(/"\]$/, "", r)
+            ours_white = white ~ /Kestrelhaven/
+            if (r == "1/2-1/2") d++
+            else if ((r == "1-0" && ours_white) || (r == "0-1" && !ours_white)) w++
+            else if (r == "1-0" || r == "0-1") l++
+            else u++
+        }
+        END {
+            n = w + d + l
+            if (n == 0) { printf "no finished games\n"; exit }
+            p = (w + d / 2) / n
+            var = (w * (1 - p) ^ 2 + d * (0.5 - p) ^ 2 + l * p ^ 2) / n
+            m = 1.96 * sqrt(var / n)
+            lo = p - m; hi = p + m
+            printf "%3d games  +%d =%d -%d  score %5.1f %%  Elo %s", n, w, d, l, 100 * p, elo(p)
+            printf " (95 %%: %s .. %s)", elo(lo), elo(hi)
+            if (u) printf "  [%d unfinished]", u
+            printf "\n"
+        }
+        function elo(x) {
+            if (x <= 0) return "-inf"
+            if (x >= 1) return "+inf"
+            return sprintf("%+.0f", -400 * log(1 / x - 1) / log(10))
+        }'
+}
+{
+    echo "Kestrelhaven ($MODE search) at $TC + $INC under xboard, $(( $(date +%s) - T0 )) s"
+    for o in ${OPPONENTS//,/ }; do printf '  %-9s %s\n' "$o" "$(score_games "$o")"; done
+    # Time losses of the engine: the one thing that must never appear.
+    flags=$(cat "$OUT"/*.pgn 2>/dev/null | grep -c 'Kestrelhaven.*on time\|{[A-Za-z]* wins on time}' || true)
+    echo "  games lost or won on time (either side): $flags"
+} | tee "$OUT/summary.txt"
