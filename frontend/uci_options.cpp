@@ -69,7 +69,12 @@ std::string SetBestBookMove(const std::string& value) {
     return "";
 }
 
-const std::array<UciOption, 6> options = {{
+std::string SetSearchMode(const std::string& value) {
+    uci_settings.searcher = FindSearcher(value.c_str());
+    return "";
+}
+
+const std::array<UciOption, 7> options = {{
     {"Hash", SPIN, 1, HASH_MAX_MB, [] { return std::to_string(tt_memory_mb); }, SetHash},
     {"Clear Hash", BUTTON, 0, 0, nullptr,
      [](const std::string&) {
@@ -82,6 +87,7 @@ const std::array<UciOption, 6> options = {{
     {"BestBookMove", CHECK, 0, 0, [] { return std::string(book_best_move_only ? "true" : "false"); }, SetBestBookMove},
     {"Move Overhead", SPIN, 0, OVERHEAD_MAX_MS, [] { return std::to_string(uci_settings.move_overhead_ms); },
      SetOverhead},
+    {"SearchMode", COMBO, 0, 0, [] { return std::string(uci_settings.searcher->name); }, SetSearchMode},
 }};
 
 const UciOption* Find(const std::string& name) {
@@ -105,6 +111,7 @@ std::string Validate(const UciOption& o, std::string& value) {
         case CHECK:
             value = Lower(value);
             return value == "true" || value == "false" ? "" : "the value must be true or false";
+        case COMBO: return FindSearcher(value.c_str()) ? "" : "there is no search mode \"" + value + "\"";
         default: return "";
     }
 }
@@ -129,6 +136,9 @@ void PrintUciOptions() {
         std::string line = std::string("option name ") + o.name + " type " + type_names[o.type];
         if (o.type != BUTTON) line += " default " + o.current();
         if (o.type == SPIN) line += " min " + std::to_string(o.min) + " max " + std::to_string(o.max);
+        // The one combo names the searchers.
+        if (o.type == COMBO)
+            for (const Searcher& s : searchers) line += std::string(" var ") + s.name;
         UciSend("%s", line.c_str());
     }
 }

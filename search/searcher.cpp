@@ -4,8 +4,10 @@
 
 #include "search/abort.h"
 #include "search/classic_go.h"
+#include "search/strong/strong_go.h"
 
-const std::array<Searcher, 1> searchers = {{
+const std::array<Searcher, 2> searchers = {{
+    {"strong", StrongGo, StrongNewGame},
     {"classic", ClassicGo, ClassicNewGame},
 }};
 

@@ -40,7 +40,7 @@ struct Searcher {
 };
 
 // Every searcher a driver may offer, the first being the default.
-extern const std::array<Searcher, 1> searchers;
+extern const std::array<Searcher, 2> searchers;
 const Searcher* FindSearcher(const char* name);
 
 // Asks the running search to return as soon as it can, from any thread; cleared by the next

@@ -2,7 +2,6 @@
 // reductions, driven by soft and hard time limits. It shares the position, the move generator
 // and the clock with the classic search, and leaves the position as it found it.
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -17,6 +16,7 @@ struct StrongLimits {
     int increment_ms = 0;     // added to the clock after each move
     int moves_to_go = 0;      // moves until the clock is refilled; 0 for the rest of the game
     bool infinite = false;    // run until stopped (or the depth is reached)
+    int overhead_ms = 30;     // lost per move between the engine and the clock
 };
 
 // One finished iteration, for the thinking lines.
@@ -45,10 +45,6 @@ struct StrongResult {
 
 using StrongReport = std::function<void(const StrongInfo&)>;
 
-// Set from another thread (UCI stop) to end the running search at once; StrongThink clears it
-// when it starts.
-extern std::atomic<bool> strong_abort;
-
 // The limits the console and the protocol set last; written by st and time (frontend/limits).
 struct GameClock {
     bool active = false;    // a time line has reported the engine's clock
@@ -59,6 +55,7 @@ struct GameClock {
 };
 extern GameClock game_clock;
 
+// Stops early, keeping the best move found so far, when abort_search is raised (search/abort.h).
 StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report);
 // Forgets everything learnt from earlier searches: the table, histories and killers.
 void ClearStrongSearch();

@@ -53,7 +53,6 @@ void ThinkStrong(int output) {
     } else if (output == THINK_XBOARD) {
         report = XboardLine;
     }
-    strong_abort = false;
     const StrongResult r = StrongThink(GameLimits(), report);
     pv[0][0] = r.best;
     pv[0][1] = r.ponder;

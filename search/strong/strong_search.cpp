@@ -7,6 +7,7 @@
 #include "board/movegen.h"
 #include "board/zobrist.h"
 #include "eval/strong_eval.h"
+#include "search/abort.h"
 #include "search/search.h"
 #include "search/strong/ordering.h"
 #include "search/strong/see.h"
@@ -64,7 +65,7 @@ void TakeNull() {
 void Poll() {
     StrongSearchState& s = strong_state;
     if (s.nodes % POLL_INTERVAL != 0) return;
-    if (strong_abort.load(std::memory_order_relaxed)) s.stopped = true;
+    if (abort_search.load(std::memory_order_relaxed)) s.stopped = true;
     if (!s.clock_armed) return;
     if (HardLimitReached(s.time) || (s.node_limit > 0 && s.nodes >= s.node_limit)) s.stopped = true;
 }

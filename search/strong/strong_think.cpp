@@ -3,6 +3,7 @@
 
 #include "board/board.h"
 #include "board/movegen.h"
+#include "search/abort.h"
 #include "search/clock.h"
 #include "search/search.h"
 #include "search/strong/ordering.h"
@@ -10,7 +11,6 @@
 #include "search/strong/strong_search.h"
 #include "search/strong/strong_tt.h"
 
-std::atomic<bool> strong_abort{false};
 GameClock game_clock;
 
 namespace {
@@ -27,7 +27,7 @@ void PrepareSearch() {
         InitStrongReductions();
         reductions_ready = true;
     }
-    if (strong_table.empty()) ResizeStrongTable();
+    if (strong_buckets == 0) ResizeStrongTable();
     NewStrongSearch();
     order_tables.killers = {};
 }
@@ -84,7 +84,7 @@ Line RootLine() {
 }  // namespace
 
 void ClearStrongSearch() {
-    if (!strong_table.empty()) ClearStrongTable();
+    ClearStrongTable();
     ClearOrderTables();
 }
 
@@ -152,7 +152,7 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
         qnodes_before = s.qnodes;
         iteration_start = now;
 
-        if (strong_abort.load()) break;
+        if (abort_search.load()) break;
         if (limits.nodes > 0 && s.nodes >= limits.nodes) break;
         // A mate found within the depth searched cannot be bettered by searching deeper.
         if (!limits.infinite && std::abs(score) >= MATE_BOUND && MATE_SCORE - std::abs(score) <= depth) break;

@@ -4,14 +4,13 @@
 
 namespace {
 
-constexpr int MOVE_OVERHEAD_MS = 30;   // the time a move takes to reach the GUI and back
 constexpr int SUDDEN_DEATH_MOVES = 30;  // the moves a game is assumed to have left
 constexpr int MAX_MOVES_TO_GO = 50;
 
 long long Clamp(long long v, long long low, long long high) { return v < low ? low : v > high ? high : v; }
 
 void PlanClock(const StrongLimits& l, TimePlan& plan) {
-    const long long left = Clamp(l.clock_ms - MOVE_OVERHEAD_MS, 1, 1LL << 40);
+    const long long left = Clamp(l.clock_ms - l.overhead_ms, 1, 1LL << 40);
     const long long increment = Clamp(l.increment_ms, 0, 1LL << 30);
     const int moves = l.moves_to_go > 0 ? int(Clamp(l.moves_to_go, 1, MAX_MOVES_TO_GO)) : SUDDEN_DEATH_MOVES;
     const long long share = left / moves + increment * 3 / 4;
@@ -32,7 +31,8 @@ TimePlan PlanTime(const StrongLimits& limits, std::uint32_t start_ms) {
     if (limits.infinite) return plan;
     if (limits.move_time_ms > 0) {
         plan.timed = true;
-        const int margin = limits.move_time_ms > 4 * MOVE_OVERHEAD_MS ? MOVE_OVERHEAD_MS : limits.move_time_ms / 4;
+        const int overhead = limits.overhead_ms > 0 ? limits.overhead_ms : 0;
+        const int margin = limits.move_time_ms > 4 * overhead ? overhead : limits.move_time_ms / 4;
         plan.hard_ms = limits.move_time_ms - margin;
         if (plan.hard_ms < 1) plan.hard_ms = 1;
         plan.soft_ms = plan.hard_ms * 3 / 5;

@@ -1,8 +1,11 @@
 #include "search/strong/strong_tt.h"
 
+#include <cstdlib>
+
 #include "search/search.h"
 
-std::vector<StrongBucket> strong_table;
+StrongBucket* strong_table = nullptr;
+std::size_t strong_buckets = 0;
 std::uint8_t strong_generation;
 int strong_table_mb = STRONG_TT_DEFAULT_MB;
 
@@ -12,7 +15,7 @@ namespace {
 constexpr int MATE_BOUND = MATE_SCORE - 2 * MAX_PLY;
 
 inline StrongBucket& BucketOf(std::uint64_t key) {
-    return strong_table[std::size_t(key & (strong_table.size() - 1))];
+    return strong_table[std::size_t(key & (strong_buckets - 1))];
 }
 
 inline std::uint32_t Check(std::uint64_t key) { return std::uint32_t(key >> 32); }
@@ -30,15 +33,34 @@ void ResizeStrongTable() {
     // A power of two of buckets, so the index is a mask of the key.
     std::size_t buckets = 1;
     while (buckets * 2 * sizeof(StrongBucket) <= std::size_t(mb) * 1024 * 1024) buckets *= 2;
-    if (strong_table.size() != buckets) {
-        strong_table.assign(buckets, StrongBucket{});
-        strong_table.shrink_to_fit();
+    if (strong_buckets == buckets) {
+        ClearStrongTable();
+        return;
     }
-    ClearStrongTable();
+    FreeStrongTable();
+    // Short of memory, a smaller table still works; one bucket always fits.
+    while (buckets > 1) {
+        strong_table = static_cast<StrongBucket*>(std::calloc(buckets, sizeof(StrongBucket)));
+        if (strong_table) break;
+        buckets /= 2;
+    }
+    if (!strong_table) {
+        static StrongBucket last_resort;
+        strong_table = &last_resort;
+        buckets = 1;
+    }
+    strong_buckets = buckets;
+    strong_generation = 0;
+}
+
+void FreeStrongTable() {
+    if (strong_buckets > 1) std::free(strong_table);
+    strong_table = nullptr;
+    strong_buckets = 0;
 }
 
 void ClearStrongTable() {
-    for (StrongBucket& b : strong_table) b = StrongBucket{};
+    for (std::size_t i = 0; i < strong_buckets; ++i) strong_table[i] = StrongBucket{};
     strong_generation = 0;
 }
 
@@ -78,7 +100,7 @@ void StoreStrong(std::uint64_t key, std::uint32_t move, int score, int eval, int
 
 int StrongHashfull() {
     int used = 0, seen = 0;
-    for (std::size_t i = 0; i < strong_table.size() && i < 250; ++i)
+    for (std::size_t i = 0; i < strong_buckets && i < 250; ++i)
         for (const StrongEntry& e : strong_table[i].slot) {
             ++seen;
             if (e.bound != BOUND_NONE && e.generation == strong_generation) ++used;

@@ -1,8 +1,8 @@
 // The strong searcher's own transposition table: move, depth, bound and score at every node,
 // in buckets of four slots that share one cache line. Older searches' entries give way first.
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "board/types.h"
 
@@ -28,13 +28,16 @@ struct StrongBucket {
     StrongEntry slot[4];
 };
 
-// Written by ResizeStrongTable, ClearStrongTable, NewStrongSearch and StoreStrong.
-extern std::vector<StrongBucket> strong_table;
+// Written by ResizeStrongTable, ClearStrongTable, NewStrongSearch and StoreStrong. Zeroed
+// pages from the system: a fresh table costs nothing until the search writes to it.
+extern StrongBucket* strong_table;
+extern std::size_t strong_buckets;
 extern std::uint8_t strong_generation;
 extern int strong_table_mb;  // the size the next allocation uses; UCI's Hash writes it
 
-// Allocates the table at strong_table_mb when its size differs, and clears it.
+// Allocates the table at strong_table_mb when its size differs (empty), else clears it.
 void ResizeStrongTable();
+void FreeStrongTable();
 void ClearStrongTable();
 // Starts a new search generation; entries of older ones are replaced first.
 void NewStrongSearch();

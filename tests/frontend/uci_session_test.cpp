@@ -182,6 +182,7 @@ TEST(UciSession, HandshakeNamesTheEngineAndListsItsOptions) {
         "option name BookFile type string default iccf10k.khv",
         "option name BestBookMove type check default false",
         "option name Move Overhead type spin default 30 min 0 max 5000",
+        "option name SearchMode type combo default strong var strong var classic",
         "uciok",
     };
     EXPECT_EQ(std::vector<std::string>(h.begin() + long(first), h.end()), expected);
@@ -261,6 +262,8 @@ TEST(UciSession, BadLinesAreReportedAndSurvived) {
         {"setoption name Hash value lots", "info string Hash not set: \"lots\" is not a number", start},
         {"setoption name Hash value 0", "info string Hash not set: the value must lie between 1 and 32768", start},
         {"setoption name OwnBook value maybe", "info string OwnBook not set: the value must be true or false", start},
+        {"setoption name SearchMode value fast", "info string SearchMode not set: there is no search mode \"fast\"",
+         start},
         {"setoption name Nonsense value 1", "info string no option is called Nonsense", start},
         {"setoption", "info string setoption needs a name", start},
         {"go perft 0", "info string perft depth must lie between", start},
@@ -288,6 +291,7 @@ TEST(UciSession, BadLinesAreReportedAndSurvived) {
 // protocol driver's: the node totals equal the sums of xboard's per-iteration counts for sd 4.
 TEST(UciSession, GoDepthReportsEachIteration) {
     UciEngine e;
+    e.Send("setoption name SearchMode value classic");
     e.Send("position startpos moves e2e4 e7e5 g1f3");
     e.Send("go depth 4");
     const auto lines = e.Until("bestmove");
@@ -335,7 +339,8 @@ TEST(UciSession, MateScoresCountMoves) {
     };
     const Case cases[] = {
         {"7k/8/6K1/8/8/8/8/R7 w - - 0 1", 4, "score mate 1", "a1a8"},
-        {"7k/8/5K2/8/8/8/8/1R6 w - - 0 1", 4, "score mate 2", ""},
+        // The quiet king move that mates in two is reduced by the strong search below depth 6.
+        {"7k/8/5K2/8/8/8/8/1R6 w - - 0 1", 6, "score mate 2", ""},
         {"7k/8/6K1/8/8/8/8/R7 b - - 0 1", 4, "score mate -1", "h8g8"},
         {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 3, "score cp 0", "0000"},   // stalemate
         {"R6k/8/6K1/8/8/8/8/8 b - - 0 1", 3, "score mate 0", "0000"},  // checkmated

@@ -1,0 +1,37 @@
+#include "search/strong/strong_go.h"
+
+#include "search/strong/strong.h"
+#include "search/strong/strong_tt.h"
+
+namespace {
+
+int ClampMs(std::int64_t ms) { return ms > 2000000000 ? 2000000000 : ms < -1 ? -1 : int(ms); }
+
+StrongLimits FromGo(const GoLimits& g) {
+    StrongLimits l;
+    l.depth = g.depth;
+    l.nodes = static_cast<long long>(g.nodes);
+    l.move_time_ms = g.move_time_ms > 0 ? ClampMs(g.move_time_ms) : 0;
+    l.clock_ms = g.time_left_ms >= 0 ? ClampMs(g.time_left_ms) : -1;
+    l.increment_ms = ClampMs(g.increment_ms < 0 ? 0 : g.increment_ms);
+    l.moves_to_go = g.moves_to_go;
+    l.infinite = g.infinite;
+    l.overhead_ms = g.overhead_ms;
+    return l;
+}
+
+}  // namespace
+
+SearchOutcome StrongGo(const GoLimits& limits, ReportSink report) {
+    StrongReport sink;
+    if (report) {
+        sink = [report](const StrongInfo& i) {
+            report(IterationReport{i.depth, i.seldepth, i.score, static_cast<std::uint64_t>(i.nodes),
+                                   static_cast<std::uint32_t>(i.time_ms), i.pv, i.pv_length});
+        };
+    }
+    const StrongResult r = StrongThink(FromGo(limits), sink);
+    return SearchOutcome{r.best, r.ponder};
+}
+
+void StrongNewGame() { ClearStrongSearch(); }
