@@ -204,7 +204,7 @@ bool TallyPgnFiles(const std::vector<std::string>& inputs, const BookBuildOption
         if (options.progress && now - last_report > std::chrono::seconds(2)) {
             last_report = now;
             const double seconds = std::chrono::duration<double>(now - start).count();
-            std::fprintf(stderr, "kestrelhaven-book: %llu games, %zu pairs, %.0f games per second\n",
+            std::fprintf(stderr, "kestrelhaven-book: %llu games, %zu position-move pairs, %.0f games per second\n",
                          static_cast<unsigned long long>(stats.games), book.Size(), double(stats.games) / seconds);
         }
     }

@@ -102,7 +102,7 @@ int Build(const Arguments& args) {
         std::fprintf(stderr, " (skipped: %llu from set-up positions, %llu with an illegal move)",
                      static_cast<unsigned long long>(stats.set_up_games),
                      static_cast<unsigned long long>(stats.illegal_games));
-    std::fprintf(stderr, ", %zu moves of positions\n", book.Size());
+    std::fprintf(stderr, ", %zu position-move pairs\n", book.Size());
     return Write(args, args.options.shard ? ShardBook(book) : FinishedBook(book, args.options.min_games)) ? 0 : 1;
 }
 

@@ -173,6 +173,23 @@ TEST_F(PolyglotBuild, MergedShardsEqualTheSingleBuild) {
     EXPECT_TRUE(ReadFile(PathOf("two-step.bin")) == ReadFile(PolyglotMakeBook(dir_, PathOf("all.pgn"), "t.bin")));
 }
 
+// Books without game counts (polyglot's own, learn 0) merge by adding weights: a book merged with
+// itself keeps its entries and their order and doubles every weight.
+TEST_F(PolyglotBuild, OrdinaryBooksMergeByAddingWeights) {
+    const std::string book = PolyglotMakeBook(dir_, WCC_PGN, "wcc.bin", "-min-game 1");
+    ASSERT_EQ(Tool("merge -o twice.bin wcc.bin wcc.bin").status, 0);
+    const std::vector<RawEntry> once = RawEntries(ReadFile(book));
+    const std::vector<RawEntry> twice = RawEntries(ReadFile(PathOf("twice.bin")));
+    ASSERT_EQ(twice.size(), once.size());
+    for (std::size_t i = 0; i < once.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(twice[i].key, once[i].key);
+        EXPECT_EQ(twice[i].move, once[i].move);
+        EXPECT_EQ(twice[i].weight, 2 * once[i].weight);
+        EXPECT_EQ(twice[i].learn, 0u);
+    }
+}
+
 // Unreadable inputs and unwritable outputs fail with the reason and a non-zero status, and an
 // existing output is replaced only by a complete book.
 TEST_F(PolyglotBuild, FailuresLeaveTheOutputAlone) {
