@@ -33,9 +33,9 @@ constexpr std::array<std::array<Bitboard, 64>, 2> MakePassedSpans() {
     return t;
 }
 constexpr auto passed_span = MakePassedSpans();
-static_assert(passed_span[WHITE][8] == (SquareBB(16) | SquareBB(17) | SquareBB(24) | SquareBB(25) | SquareBB(32) |
-                                        SquareBB(33) | SquareBB(40) | SquareBB(41) | SquareBB(48) | SquareBB(49) |
-                                        SquareBB(56) | SquareBB(57)));
+static_assert(passed_span[WHITE][8] ==
+              (SquareBB(16) | SquareBB(17) | SquareBB(24) | SquareBB(25) | SquareBB(32) | SquareBB(33) | SquareBB(40) |
+               SquareBB(41) | SquareBB(48) | SquareBB(49) | SquareBB(56) | SquareBB(57)));
 
 constexpr std::array<const std::array<int, 64>*, 7> mg_tables = {
     nullptr, &strong_pawn_mg, &strong_knight, &strong_bishop, &strong_rook, &strong_queen, &strong_king_mg};
@@ -130,7 +130,8 @@ int Shelter(int color) {
     if (home > 1) return -20;
     Bitboard files = FileBB(f) | (f > 0 ? FileBB(f - 1) : 0) | (f < 7 ? FileBB(f + 1) : 0);
     const Bitboard front = passed_span[color][king] & files;
-    const Bitboard near = color == WHITE ? front & (0xFFFFULL << (8 * (Rank(king) + 1))) : front & (0xFFFFULL << (8 * (Rank(king) - 2)) );
+    const Bitboard near =
+        color == WHITE ? front & (0xFFFFULL << (8 * (Rank(king) + 1))) : front & (0xFFFFULL << (8 * (Rank(king) - 2)));
     return SHIELD_PAWN * PopCount(near & bb_piece[PAWN] & bb_color[color]) - 2 * SHIELD_PAWN;
 }
 

@@ -8,21 +8,27 @@ struct Phased {
 };
 
 inline constexpr std::array<Phased, 7> strong_piece_value = {{
-    {0, 0}, {85, 105}, {330, 300}, {345, 320}, {470, 540}, {980, 990}, {0, 0},
+    {0, 0},
+    {85, 105},
+    {330, 300},
+    {345, 320},
+    {470, 540},
+    {980, 990},
+    {0, 0},
 }};
 // Phase weight of each piece type; all pieces on the board make 24.
 inline constexpr std::array<int, 7> phase_weight = {0, 0, 1, 1, 2, 4, 0};
 inline constexpr int PHASE_FULL = 24;
 
 inline constexpr std::array<int, 64> strong_pawn_mg = {
-    0,   0,   0,   0,   0,   0,   0,   0,    // rank 8
-    40,  45,  45,  50,  50,  45,  45,  40,   //
-    10,  15,  20,  30,  30,  20,  15,  10,   //
-    0,   5,   10,  22,  22,  10,  5,   0,    //
-    -5,  0,   5,   18,  18,  5,   0,   -5,   //
-    -5,  0,   0,   5,   5,   -5,  0,   -5,   //
-    -5,  0,   0,   -15, -15, 5,   5,   -5,   //
-    0,   0,   0,   0,   0,   0,   0,   0,    // rank 1
+    0,  0,  0,  0,   0,   0,  0,  0,   // rank 8
+    40, 45, 45, 50,  50,  45, 45, 40,  //
+    10, 15, 20, 30,  30,  20, 15, 10,  //
+    0,  5,  10, 22,  22,  10, 5,  0,   //
+    -5, 0,  5,  18,  18,  5,  0,  -5,  //
+    -5, 0,  0,  5,   5,   -5, 0,  -5,  //
+    -5, 0,  0,  -15, -15, 5,  5,  -5,  //
+    0,  0,  0,  0,   0,   0,  0,  0,   // rank 1
 };
 
 inline constexpr std::array<int, 64> strong_pawn_eg = {
@@ -59,14 +65,14 @@ inline constexpr std::array<int, 64> strong_bishop = {
 };
 
 inline constexpr std::array<int, 64> strong_rook = {
-    0,  0, 0, 5, 5, 0, 0, 0,   // rank 8
+    0,  0,  0,  5,  5,  0,  0,  0,   // rank 8
     15, 20, 20, 20, 20, 20, 20, 15,  //
-    -5, 0, 0, 0, 0, 0, 0, -5,  //
-    -5, 0, 0, 0, 0, 0, 0, -5,  //
-    -5, 0, 0, 0, 0, 0, 0, -5,  //
-    -5, 0, 0, 0, 0, 0, 0, -5,  //
-    -5, 0, 0, 0, 0, 0, 0, -5,  //
-    0,  0, 0, 5, 5, 3, 0, 0,   // rank 1
+    -5, 0,  0,  0,  0,  0,  0,  -5,  //
+    -5, 0,  0,  0,  0,  0,  0,  -5,  //
+    -5, 0,  0,  0,  0,  0,  0,  -5,  //
+    -5, 0,  0,  0,  0,  0,  0,  -5,  //
+    -5, 0,  0,  0,  0,  0,  0,  -5,  //
+    0,  0,  0,  5,  5,  3,  0,  0,   // rank 1
 };
 
 inline constexpr std::array<int, 64> strong_queen = {
@@ -104,12 +110,25 @@ inline constexpr std::array<int, 64> strong_king_eg = {
 
 // Bonus of a passed pawn by its rank as seen from its own side (rank 2 = index 1).
 inline constexpr std::array<Phased, 8> passed_bonus = {{
-    {0, 0}, {0, 5}, {5, 10}, {10, 20}, {20, 40}, {35, 70}, {60, 110}, {0, 0},
+    {0, 0},
+    {0, 5},
+    {5, 10},
+    {10, 20},
+    {20, 40},
+    {35, 70},
+    {60, 110},
+    {0, 0},
 }};
 
 // Per attacked square beyond the typical count, by piece type.
 inline constexpr std::array<Phased, 7> mobility_weight = {{
-    {0, 0}, {0, 0}, {4, 4}, {5, 5}, {2, 4}, {1, 2}, {0, 0},
+    {0, 0},
+    {0, 0},
+    {4, 4},
+    {5, 5},
+    {2, 4},
+    {1, 2},
+    {0, 0},
 }};
 inline constexpr std::array<int, 7> mobility_base = {0, 0, 4, 6, 7, 13, 0};
 
@@ -121,5 +140,5 @@ inline constexpr Phased DOUBLED_PAWN = {-10, -20};
 inline constexpr Phased ISOLATED_PAWN = {-10, -15};
 inline constexpr Phased ROOK_OPEN_FILE = {25, 10};
 inline constexpr Phased ROOK_HALF_OPEN_FILE = {12, 6};
-inline constexpr int SHIELD_PAWN = 12;   // middlegame, per pawn in front of a castled king
+inline constexpr int SHIELD_PAWN = 12;  // middlegame, per pawn in front of a castled king
 inline constexpr int TEMPO = 10;

@@ -9,28 +9,28 @@
 
 // What one search may spend. Zero means "no limit" for every field but clock_ms.
 struct StrongLimits {
-    int depth = 0;            // the last iteration that may start
-    long long nodes = 0;      // stop after about this many nodes
-    int move_time_ms = 0;     // a fixed time for this move
-    int clock_ms = -1;        // what is left on the engine's clock; -1 when no clock runs
-    int increment_ms = 0;     // added to the clock after each move
-    int moves_to_go = 0;      // moves until the clock is refilled; 0 for the rest of the game
-    bool infinite = false;    // run until stopped (or the depth is reached)
-    int overhead_ms = 30;     // lost per move between the engine and the clock
+    int depth = 0;          // the last iteration that may start
+    long long nodes = 0;    // stop after about this many nodes
+    int move_time_ms = 0;   // a fixed time for this move
+    int clock_ms = -1;      // what is left on the engine's clock; -1 when no clock runs
+    int increment_ms = 0;   // added to the clock after each move
+    int moves_to_go = 0;    // moves until the clock is refilled; 0 for the rest of the game
+    bool infinite = false;  // run until stopped (or the depth is reached)
+    int overhead_ms = 30;   // lost per move between the engine and the clock
 };
 
 // One finished iteration, for the thinking lines.
 struct StrongInfo {
     int depth;
     int seldepth;
-    int score;             // from the side to move's view; mates as MATE_SCORE - plies
-    long long nodes;       // all nodes of the search so far, quiescence included
-    long long qnodes;      // of those, quiescence nodes
+    int score;         // from the side to move's view; mates as MATE_SCORE - plies
+    long long nodes;   // all nodes of the search so far, quiescence included
+    long long qnodes;  // of those, quiescence nodes
     long long iteration_nodes;
     long long iteration_qnodes;
     int time_ms;
     int iteration_ms;
-    int hashfull;          // parts per thousand
+    int hashfull;  // parts per thousand
     const std::uint32_t* pv;
     int pv_length;
 };
@@ -47,7 +47,7 @@ using StrongReport = std::function<void(const StrongInfo&)>;
 
 // The limits the console and the protocol set last; written by st and time (frontend/limits).
 struct GameClock {
-    bool active = false;    // a time line has reported the engine's clock
+    bool active = false;  // a time line has reported the engine's clock
     long long remaining_ms = 0;
     long long increment_ms = 0;
     int moves_to_go = 0;    // 0 for the rest of the game

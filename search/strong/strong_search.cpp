@@ -32,9 +32,7 @@ bool IsRepetition() {
     return false;
 }
 
-bool HasPieces(int color) {
-    return bb_color[color] & ~(bb_piece[PAWN] | bb_piece[KING]);
-}
+bool HasPieces(int color) { return bb_color[color] & ~(bb_piece[PAWN] | bb_piece[KING]); }
 
 // Passes the move to the opponent. The record keeps what TakeNull restores; the fifty-move
 // count restarts so no repetition is seen across the null move.
@@ -86,9 +84,7 @@ int Reduction(int depth, int move_number) {
     return reductions[depth < 63 ? depth : 63][move_number < 63 ? move_number : 63];
 }
 
-inline int CaptureGain(Move m) {
-    return (m.bits & MOVE_EN_PASSANT) ? see_value[PAWN] : see_value[board[m.to].piece];
-}
+inline int CaptureGain(Move m) { return (m.bits & MOVE_EN_PASSANT) ? see_value[PAWN] : see_value[board[m.to].piece]; }
 
 }  // namespace
 
@@ -240,7 +236,8 @@ int StrongSearch(int depth, int alpha, int beta, bool cut_node) {
             if (quiet) {
                 // Late in the list, or hopeless on the static score: only checks are searched.
                 const int late = depth * depth + (improving ? 4 : 2);
-                prune_if_quiet_after = (depth <= 5 && tried_count >= late) || (depth <= 6 && eval + 100 + 90 * depth <= alpha);
+                prune_if_quiet_after =
+                    (depth <= 5 && tried_count >= late) || (depth <= 6 && eval + 100 + 90 * depth <= alpha);
             } else if (depth <= 5 && order < ORDER_GOOD_CAPTURE && See(m) < -90 * depth) {
                 continue;
             }

@@ -7,7 +7,7 @@
 #include "search/strong/strong_time.h"
 
 struct StrongSearchState {
-    long long nodes;   // quiescence nodes included
+    long long nodes;  // quiescence nodes included
     long long qnodes;
     long long node_limit;  // 0 for none
     int seldepth;

@@ -35,7 +35,9 @@ TimePlan PlanTime(const StrongLimits& limits, std::uint32_t start_ms) {
         const int margin = limits.move_time_ms > 4 * overhead ? overhead : limits.move_time_ms / 4;
         plan.hard_ms = limits.move_time_ms - margin;
         if (plan.hard_ms < 1) plan.hard_ms = 1;
-        plan.soft_ms = plan.hard_ms * 3 / 5;
+        // A fixed time is there to be used: only the hard limit ends the search.
+        plan.soft_ms = plan.hard_ms;
+        plan.fixed = true;
         return plan;
     }
     if (limits.clock_ms >= 0) {
@@ -50,6 +52,7 @@ int ElapsedMs(const TimePlan& plan) { return int(GetMs() - plan.start_ms); }
 
 bool MayStartIteration(const TimePlan& plan, int best_changes) {
     if (!plan.timed) return true;
+    if (plan.fixed) return ElapsedMs(plan) < plan.hard_ms;
     // A best move that keeps changing earns more time, a settled one less.
     const int percent = best_changes == 0 ? 70 : best_changes == 1 ? 110 : 150;
     const long long budget = (long long)plan.soft_ms * percent / 100;

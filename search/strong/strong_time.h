@@ -7,6 +7,7 @@
 
 struct TimePlan {
     bool timed = false;
+    bool fixed = false;  // a time per move rather than a clock
     std::uint32_t start_ms = 0;
     int soft_ms = 0;
     int hard_ms = 0;

@@ -14,9 +14,7 @@ namespace {
 // Scores this close to the mate score are mates; the search never reaches them otherwise.
 constexpr int MATE_BOUND = MATE_SCORE - 2 * MAX_PLY;
 
-inline StrongBucket& BucketOf(std::uint64_t key) {
-    return strong_table[std::size_t(key & (strong_buckets - 1))];
-}
+inline StrongBucket& BucketOf(std::uint64_t key) { return strong_table[std::size_t(key & (strong_buckets - 1))]; }
 
 inline std::uint32_t Check(std::uint64_t key) { return std::uint32_t(key >> 32); }
 
@@ -92,7 +90,9 @@ void StoreStrong(std::uint64_t key, std::uint32_t move, int score, int eval, int
                           move,
                           std::int16_t(score),
                           std::int16_t(eval),
-                          std::uint8_t(depth < 0 ? 0 : depth > 255 ? 255 : depth),
+                          std::uint8_t(depth < 0     ? 0
+                                       : depth > 255 ? 255
+                                                     : depth),
                           bound,
                           strong_generation,
                           0};

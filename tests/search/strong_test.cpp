@@ -127,11 +127,8 @@ TEST_F(StrongSearch, TheIniKeyChoosesTheSearcher) {
         int use_default;
         int mode;
     } cases[] = {
-        {"strong", 0, SEARCH_STRONG},
-        {"classic", 0, SEARCH_CLASSIC},
-        {"Strong", 0, SEARCH_CLASSIC},  // names are exact
-        {"fast", 0, SEARCH_CLASSIC},
-        {nullptr, 1, SEARCH_CLASSIC},  // a missing key
+        {"strong", 0, SEARCH_STRONG}, {"classic", 0, SEARCH_CLASSIC}, {"Strong", 0, SEARCH_CLASSIC},  // names are exact
+        {"fast", 0, SEARCH_CLASSIC},  {nullptr, 1, SEARCH_CLASSIC},                                   // a missing key
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(default)");
