@@ -278,11 +278,14 @@ TEST(UciSession, BadLinesAreReportedAndSurvived) {
         }
         EXPECT_EQ(e.Fen(), c.fen);
     }
-    // A line longer than any buffer the console has, and the engine still answers at once.
+    // A game longer than the history holds, on a line longer than any buffer the console has:
+    // every move is played, and the engine still searches and answers.
     std::string many = "position startpos moves";
-    for (int i = 0; i < 60; ++i) many += i % 4 < 2 ? (i % 2 ? " b8c6" : " g1f3") : (i % 2 ? " c6b8" : " f3g1");
-    e.Send(many);
-    EXPECT_EQ(e.Fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 60 31");
+    for (int i = 0; i < 1200; ++i) many += i % 4 < 2 ? (i % 2 ? " b8c6" : " g1f3") : (i % 2 ? " c6b8" : " f3g1");
+    e.Send(many + " e2e4");
+    EXPECT_EQ(e.Fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 601");
+    e.Send("go depth 3");
+    EXPECT_EQ(InfoLines(e.Until("bestmove")).size(), 3u);
     e.Send("isready");
     EXPECT_EQ(e.Last("readyok", 2000), "readyok");
 }

@@ -16,7 +16,9 @@
 #   fen   engine vs fairymax from the positions of a FEN file, each played with both colours;
 #         xboard sets them up with its edit commands  (KH_GUI_FEN_GAMES, KH_GUI_FEN_TC, KH_GUI_FEN_INC,
 #         KH_GUI_POSITIONS)
-# KH_GUI_MATCHES names the matches to play (default: all four, "tc st self fen").
+#   uci   engine vs fairymax with the engine under its UCI driver, xboard reaching it through
+#         polyglot (-fUCI), base time plus increment  (KH_GUI_UCI_GAMES, KH_GUI_UCI_TC, KH_GUI_UCI_INC)
+# KH_GUI_MATCHES names the matches to play (default: the first four, "tc st self fen").
 # Colours alternate from game to game. xboard's -tc and -st take minutes[:seconds].
 # KH_GUI_SEQUENTIAL=1 runs the matches one after the other instead.
 set -u
@@ -43,6 +45,9 @@ SELF_INC=${KH_GUI_SELF_INC:-0.5}
 FEN_GAMES=${KH_GUI_FEN_GAMES:-4}
 FEN_TC=${KH_GUI_FEN_TC:-0:10}
 FEN_INC=${KH_GUI_FEN_INC:-0.2}
+UCI_GAMES=${KH_GUI_UCI_GAMES:-4}
+UCI_TC=${KH_GUI_UCI_TC:-0:15}
+UCI_INC=${KH_GUI_UCI_INC:-0.5}
 POSITIONS=$(readlink -f "${KH_GUI_POSITIONS:-$(dirname "$0")/positions.fen}")
 MATCH_TIMEOUT=${KH_GUI_MATCH_TIMEOUT:-1200}   # seconds for one whole match
 # Two engines shuffling in a long endgame can go on for 500 plies; xboard calls such a game a
@@ -64,10 +69,10 @@ die() { echo "[gui] FAIL: $*" >&2; exit 1; }
 # --- packages ---------------------------------------------------------------------------------
 # The project's one package list and its installer (tools/setup.sh) provide the GUI's programs.
 SETUP="$(dirname "$(readlink -f "$0")")/../../tools/setup.sh"
-for c in xboard fairymax Xvfb xwd; do
+for c in xboard fairymax polyglot Xvfb xwd; do
     command -v "$c" >/dev/null || { say "$c is missing; running tools/setup.sh"; bash "$SETUP" || die "setup failed"; break; }
 done
-for c in xboard fairymax Xvfb xwd; do
+for c in xboard fairymax polyglot Xvfb xwd; do
     command -v "$c" >/dev/null || die "$c not found after installing"
 done
 CONVERT=/usr/bin/convert
@@ -155,7 +160,7 @@ run_match() {  # name games opponent-command opponent-dir time-args...
 
 read -r -a MATCHES <<<"${KH_GUI_MATCHES:-tc st self fen}"
 for m in "${MATCHES[@]}"; do
-    case $m in tc | st | self | fen) ;; *) die "unknown match '$m' in KH_GUI_MATCHES" ;; esac
+    case $m in tc | st | self | fen | uci) ;; *) die "unknown match '$m' in KH_GUI_MATCHES" ;; esac
 done
 HAS_TC=0
 for m in "${MATCHES[@]}"; do [ "$m" = tc ] && HAS_TC=1; done
@@ -167,6 +172,7 @@ launch() {
         # Index -2: each position twice in a row, the engines swapping colours.
         fen) run_match fen "$FEN_GAMES" fairymax "$WORK/fen" -tc "$FEN_TC" -inc "$FEN_INC" \
             -loadPositionFile "$POSITIONS" -loadPositionIndex -2 ;;
+        uci) run_match uci "$UCI_GAMES" fairymax "$WORK/uci" -tc "$UCI_TC" -inc "$UCI_INC" -fUCI ;;
     esac
 }
 screenshot() {  # display file caption: the screen cut to the xboard window, with a caption below

@@ -12,4 +12,14 @@ if(KH_BASH)
                        LABELS gui
                        TIMEOUT 1500
                        RUN_SERIAL TRUE)
+  # The same judging for the engine under its UCI driver, reached through polyglot as xboard's
+  # -fUCI adapter, against fairymax at a Fischer clock.
+  add_test(NAME gui_uci_match
+           COMMAND ${KH_BASH} ${CMAKE_SOURCE_DIR}/tests/gui/run_gui_match.sh
+                   $<TARGET_FILE:kestrelhaven> ${KH_PLAY_DIR} ${KH_GUI_ARTIFACTS}-uci)
+  set_tests_properties(gui_uci_match PROPERTIES
+                       ENVIRONMENT "KH_GUI_MATCHES=uci"
+                       LABELS gui
+                       TIMEOUT 1500
+                       RUN_SERIAL TRUE)
 endif()
