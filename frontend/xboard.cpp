@@ -98,13 +98,18 @@ void PrintFeatures() {
 }
 
 // Reads until a line with a command word arrives: empty lines and lines of blanks say nothing.
-void ReadCommand(Driver& d) {
+// False at the end of input.
+bool NextCommand(Driver& d) {
     for (;;) {
-        if (!ReadLine(d.line)) Quit();
+        if (!ReadLine(d.line)) return false;
         if (d.line[0] == '\n') continue;
         ReadWordIn(d.line, d.word, sizeof d.word);
-        if (d.word[0]) return;
+        if (d.word[0]) return true;
     }
+}
+
+void ReadCommand(Driver& d) {
+    if (!NextCommand(d)) Quit();
 }
 
 void SetSide(Driver& d, int to_move) {
@@ -194,12 +199,17 @@ Next Remove(Driver&) {
 
 Next Ignore(Driver&) { return NEXT_LINE; }
 
-// Every line up to "." is an edit word, with no reply; the end of input ends the run as usual.
+// Every line up to "." is an edit word, with no reply. quit and the end of input still end the
+// run, but only after the edit is closed, so the position is whole to the last.
 Next Edit(Driver& d) {
     EditState state = BeginEdit();
-    do ReadCommand(d);
-    while (EditWord(state, d.word));
+    bool open = true, leave = false;
+    while (open) {
+        leave = !NextCommand(d) || std::strcmp(d.word, "quit") == 0;
+        open = !leave && EditWord(state, d.word);
+    }
     EndEdit();
+    if (leave) Quit();
     return LOOP;
 }
 

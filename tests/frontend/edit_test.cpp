@@ -32,6 +32,9 @@ TEST_F(EditMode, LeavesThePositionItsFenDescribes) {
         {"new\nforce\ne2e4\nedit\n.\n", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 2"},
         // The fifty-move count starts at zero.
         {"new\nforce\ng1f3\ng8f6\nedit\n.\n", "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 0 3"},
+        // quit and the end of input close the edit before the run ends.
+        {"new\nforce\nedit\n#\nKe1\nc\nKe8\n", "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
+        {"new\nforce\ne2e4\nedit\n#\nKe1\nc\nKe8\nquit\nKd1\n.\n", "4k3/8/8/8/8/8/8/4K3 b - - 0 2"},
         // A second edit starts again with White's pieces.
         {"new\nforce\nedit\n#\nc\nKe8\n.\nedit\nKe1\n.\n", "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
     };
