@@ -81,6 +81,12 @@ char PieceLetter(int piece, int color) {
     return color == BLACK && piece != EMPTY ? static_cast<char>(upper - 'A' + 'a') : upper;
 }
 
+int PieceFromFenLetter(char letter) {
+    return PieceFromLetter(letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter);
+}
+
+int ColorFromFenLetter(char letter) { return letter >= 'a' && letter <= 'z' ? BLACK : WHITE; }
+
 int PieceFromLetter(char upper) {
     for (int piece = PAWN; piece <= KING; ++piece)
         if (piece_char[piece] == upper) return piece;

@@ -16,6 +16,10 @@ inline const char* MoveToText(std::uint32_t id) { return MoveToText(MoveFromId(i
 int IsCoordinateMove(const char* text);
 // The piece an upper-case letter of piece_char names (P, N, B, R, Q, K), EMPTY for any other.
 int PieceFromLetter(char upper);
+// The piece a letter of either case names, as FEN and set-up commands write them (P..K for
+// White, p..k for Black), EMPTY for any other; the case gives the colour.
+int PieceFromFenLetter(char letter);
+int ColorFromFenLetter(char letter);
 // The letter of a piece as boards and FEN show it: upper case for White, lower case for Black,
 // '.' for an empty square.
 char PieceLetter(int piece, int color);

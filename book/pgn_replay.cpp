@@ -110,19 +110,18 @@ bool ParseSan(std::string_view san, SanParts& p) {
         }
     }
     if (san.size() < 2) return false;
-    const char square[2] = {san[san.size() - 2], san[san.size() - 1]};
-    if (square[0] < 'a' || square[0] > 'h' || square[1] < '1' || square[1] > '8') return false;
-    p.to = (square[0] - 'a') + 8 * (square[1] - '1');
+    p.to = CoordinateSquare(san.data() + san.size() - 2);
+    if (p.to < 0) return false;
     san.remove_suffix(2);
     if (!san.empty() && (san.back() == 'x' || san.back() == ':')) {
         p.capture = true;
         san.remove_suffix(1);
     }
     for (char c : san) {
-        if (c >= 'a' && c <= 'h' && p.from_file < 0)
-            p.from_file = c - 'a';
-        else if (c >= '1' && c <= '8' && p.from_rank < 0)
-            p.from_rank = c - '1';
+        if (FileFromLetter(c) >= 0 && p.from_file < 0)
+            p.from_file = FileFromLetter(c);
+        else if (RankFromDigit(c) >= 0 && p.from_rank < 0)
+            p.from_rank = RankFromDigit(c);
         else
             return false;
     }

@@ -29,7 +29,7 @@ int CastleRightsFromBoard() {
 }
 
 // Piece letters name the piece in either case; the colour comes from the edit state alone.
-int EditPiece(char letter) { return PieceFromLetter(letter >= 'a' && letter <= 'z' ? char(letter - 32) : letter); }
+int EditPiece(char letter) { return PieceFromFenLetter(letter); }
 
 }  // namespace
 

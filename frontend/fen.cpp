@@ -25,10 +25,9 @@ const char* ReadPlacement(const char* p) {
         } else if (c >= '0' && c <= '9') {
             file += c - '0';
         } else {
-            const bool black = c >= 'a' && c <= 'z';
-            const int piece = PieceFromLetter(black ? char(c - 32) : c);
+            const int piece = PieceFromFenLetter(c);
             if (piece != EMPTY && rank >= 0 && rank <= 7 && file >= 0 && file <= 7)
-                SetSquare(file + 8 * rank, piece, black ? BLACK : WHITE);
+                SetSquare(file + 8 * rank, piece, ColorFromFenLetter(c));
             ++file;
         }
         if (file > 64) file = 64;  // keeps the count bounded on absurd digit runs

@@ -52,12 +52,8 @@ void LoadBenchmark() {
 }
 
 void DropPiece(char* text) {
-    int color = WHITE;
-    if (text[0] >= 'a') {
-        color = BLACK;
-        text[0] = char(text[0] - 32);
-    }
-    const int piece = PieceFromLetter(text[0]);
+    const int color = ColorFromFenLetter(text[0]);
+    const int piece = PieceFromFenLetter(text[0]);
     const std::size_t length = std::strlen(text);
     const int sq = length >= 4 ? CoordinateSquare(text + 2) : -1;
     if (piece == EMPTY || sq < 0) {

@@ -21,7 +21,7 @@ struct FenBoard {
     int side, castle, ep, fifty, full_move;
 };
 
-int PieceOf(char c) { return PieceFromLetter(c >= 'a' && c <= 'z' ? char(c - 32) : c); }
+int PieceOf(char c) { return PieceFromFenLetter(c); }
 
 std::string ReadPlacement(const std::string& text, FenBoard& b) {
     b.squares.fill(Square{EMPTY, NONE});
@@ -36,7 +36,7 @@ std::string ReadPlacement(const std::string& text, FenBoard& b) {
         } else if (PieceOf(c) != EMPTY) {
             if (file < 8)
                 b.squares[std::size_t(file + 8 * rank)] =
-                    Square{std::int8_t(PieceOf(c)), std::int8_t(c >= 'a' ? BLACK : WHITE)};
+                    Square{std::int8_t(PieceOf(c)), std::int8_t(ColorFromFenLetter(c))};
             ++file;
         } else {
             return std::string("the placement has the character '") + c + "'";
@@ -225,6 +225,8 @@ std::string CurrentFen() {
         if (castle & flag) rights += letter;
     fen += rights.empty() ? "-" : rights;
     fen += ' ';
-    fen += ep == NO_SQUARE ? std::string("-") : std::string{char('a' + File(ep)), char('1' + Rank(ep))};
+    char ep_text[2] = {'-', 0};
+    if (ep != NO_SQUARE) SquareToText(ep, ep_text);
+    fen += std::string(ep_text, ep != NO_SQUARE ? 2 : 1);
     return fen + " " + std::to_string(fifty) + " " + std::to_string(hply / 2 + 1);
 }

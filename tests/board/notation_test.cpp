@@ -139,10 +139,16 @@ TEST_F(NotationTest, PieceLettersBothWays) {
         EXPECT_EQ(PieceLetter(piece, BLACK), black[piece]);
         if (piece != EMPTY) {
             EXPECT_EQ(PieceFromLetter(white[piece]), piece);
+            EXPECT_EQ(PieceFromFenLetter(white[piece]), piece);
+            EXPECT_EQ(PieceFromFenLetter(black[piece]), piece);
+            EXPECT_EQ(ColorFromFenLetter(white[piece]), WHITE);
+            EXPECT_EQ(ColorFromFenLetter(black[piece]), BLACK);
         }
     }
     EXPECT_EQ(PieceLetter(EMPTY, NONE), '.');
+    // SAN names pieces in upper case only: a lower-case letter there is a pawn's file.
     for (const char c : {'p', 'n', 'k', 'X', '.', '\0'}) EXPECT_EQ(PieceFromLetter(c), EMPTY) << c;
+    for (const char c : {'x', 'X', '.', '{', '[', '\0'}) EXPECT_EQ(PieceFromFenLetter(c), EMPTY) << c;
 }
 
 }  // namespace
