@@ -7,17 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bench/bench_positions.h"
+#include "bench/strong_bench_run.h"
 #include "board/notation.h"
 #include "board/offsets.h"
 #include "board/zobrist.h"
-#include "search/strong/strong.h"
-
-namespace {
-
-constexpr int STRONG_EXTRA_DEPTH = 4;  // the strong search goes this much deeper than the classic
-
-}  // namespace
 
 int main(int argc, char** argv) {
     bool signature_only = false;
@@ -39,18 +32,14 @@ int main(int argc, char** argv) {
         std::printf("%-20s %5s %10s %7s %6s %9s %12s\n", "position", "depth", "nodes", "best", "score", "seconds",
                     "nodes/s");
     for (const auto& p : bench::Positions()) {
-        bench::SetUpPosition(p);
-        ClearStrongSearch();
-        StrongLimits limits;
-        limits.depth = p.depth + STRONG_EXTRA_DEPTH + offset;
         const auto start = std::chrono::steady_clock::now();
-        const StrongResult r = StrongThink(limits, nullptr);
+        const StrongResult r = bench::RunStrongSearch(p, offset);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         signature += r.nodes;
         all_seconds += seconds;
         if (!signature_only)
-            std::printf("%-20s %5d %10lld %7s %6d %9.3f %12.0f\n", p.name, limits.depth, r.nodes, MoveToText(r.best),
-                        r.score, seconds, seconds > 0 ? double(r.nodes) / seconds : 0.0);
+            std::printf("%-20s %5d %10lld %7s %6d %9.3f %12.0f\n", p.name, p.depth + bench::STRONG_EXTRA_DEPTH + offset,
+                        r.nodes, MoveToText(r.best), r.score, seconds, seconds > 0 ? double(r.nodes) / seconds : 0.0);
     }
     if (!signature_only)
         std::printf("Total: %lld nodes, %.3f seconds, %.0f nodes/s\n", signature, all_seconds,

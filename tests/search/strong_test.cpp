@@ -1,7 +1,10 @@
 // The strong searcher: mates and material wins at a fixed depth, only legal moves in games it
 // plays against itself, the position and node counts unchanged by repeating a search, and the
 // setting that selects it.
+#include <fstream>
 #include <random>
+
+#include "bench/strong_bench_run.h"
 
 #include "board/attack.h"
 #include "book/probe.h"
@@ -150,6 +153,17 @@ TEST_F(StrongSearch, ThinkUsesTheChosenSearcher) {
     // One "depth score time nodes pv" line per iteration, the last at depth 6.
     EXPECT_NE(out.find("\n6 "), std::string::npos) << out;
     EXPECT_NE(out.find(" d2d5"), std::string::npos) << out;
+}
+
+// The node counts of the strong benchmark: any change to the strong search's order of work shows
+// here, and nothing of the classic search can move it.
+TEST_F(StrongSearch, BenchSignatureSlow) {
+    std::ifstream in(std::string(KH_TEST_DATA) + "/strong_bench_signature.txt");
+    long long expected = 0;
+    ASSERT_TRUE(in >> expected) << "tests/data/strong_bench_signature.txt";
+    long long signature = 0;
+    for (const auto& p : bench::Positions()) signature += bench::RunStrongSearch(p).nodes;
+    EXPECT_EQ(signature, expected) << "strong_bench --signature gives the new value";
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+// The fixed-depth searches of the strong searcher's benchmark, shared with the test that checks
+// their node-count signature: the classic benchmark's positions, deeper, each from a cleared
+// table and cleared histories.
+#pragma once
+#include "bench/bench_positions.h"
+#include "search/strong/strong.h"
+
+namespace bench {
+
+inline constexpr int STRONG_EXTRA_DEPTH = 4;  // the strong search goes this much deeper
+
+inline StrongResult RunStrongSearch(const BenchPosition& p, int depth_offset = 0) {
+    SetUpPosition(p);
+    ClearStrongSearch();
+    StrongLimits limits;
+    limits.depth = p.depth + STRONG_EXTRA_DEPTH + depth_offset;
+    return StrongThink(limits, nullptr);
+}
+
+}  // namespace bench
