@@ -59,14 +59,11 @@ inline int Attacked(int sq, int by) {
     const Bitboard queens = bb_piece[QUEEN];
     const Bitboard straight = own & (bb_piece[ROOK] | queens);
     const Bitboard diagonal = own & (bb_piece[BISHOP] | queens);
-    if (straight) {
-        for (int dir : {0, 1, 4, 5})
-            if (FirstBlocker(dir, sq, occupied) & straight) return 1;
-    }
-    if (diagonal) {
-        for (int dir : {2, 3, 6, 7})
-            if (FirstBlocker(dir, sq, occupied) & diagonal) return 1;
-    }
+    // Only a ray that holds a slider of the right kind at all needs its first blocker found.
+    for (int dir : {0, 1, 4, 5})
+        if ((attack_tables.ray[dir][sq] & straight) && (FirstBlocker(dir, sq, occupied) & straight)) return 1;
+    for (int dir : {2, 3, 6, 7})
+        if ((attack_tables.ray[dir][sq] & diagonal) && (FirstBlocker(dir, sq, occupied) & diagonal)) return 1;
     return 0;
 }
 

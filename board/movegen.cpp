@@ -1,5 +1,6 @@
 #include "board/movegen.h"
 
+#include "board/attack.h"
 #include "board/board.h"
 #include "board/offsets.h"
 
@@ -66,26 +67,77 @@ void EnPassantCaptures() {
     if (File(ep) != 7 && own_pawn(right)) Add(right, ep, ep_bits, score);
 }
 
+// The direction of attack.h that each ray of the offset tables runs in, for the sliders. The
+// rays are walked in the tables' order, since that order decides which of equal-scored moves
+// the search tries first.
+constexpr std::array<std::array<int, 8>, 7> slider_direction = {{
+    {}, {}, {},
+    {2, 3, 6, 7},              // bishop: NE, NW, SW, SE
+    {0, 4, 1, 5},              // rook: E, W, N, S
+    {0, 4, 1, 5, 2, 3, 6, 7},  // queen
+    {},
+}};
+
+constexpr bool Slides(int piece) { return piece == BISHOP || piece == ROOK || piece == QUEEN; }
+
+// Knights and kings: one step per ray.
+template <bool CapturesOnly>
+void StepMoves(int s, int piece) {
+    const auto& rays = move_table[piece][s];
+    for (int r = 0; r < ray_count[piece]; ++r) {
+        const int to = rays[r][0];
+        if (to == OFF_BOARD) continue;
+        const int color = board[to].color;
+        if (color == NONE) {
+            if (!CapturesOnly) Add(s, to, 0, history[s][to]);
+        } else if (color == xside) {
+            Add(s, to, MOVE_CAPTURE, CaptureScore(s, to));
+        }
+    }
+}
+
+// A ray's empty squares from the piece outwards, then its first blocker if it is an enemy:
+// the order of a step-by-step walk, found with masks instead of a test per square.
+template <bool CapturesOnly>
+void SlideMoves(int s, int piece, Bitboard occupied) {
+    for (int r = 0; r < ray_count[piece]; ++r) {
+        const int dir = slider_direction[piece][r];
+        const Bitboard ray = attack_tables.ray[dir][s];
+        // A capture needs an enemy somewhere on the ray.
+        if (CapturesOnly && !(ray & bb_color[xside])) continue;
+        const Bitboard blockers = ray & occupied;
+        const int blocker = blockers ? (dir < 4 ? Lsb(blockers) : Msb(blockers)) : NO_SQUARE;
+        if (!CapturesOnly) {
+            Bitboard empty = blockers ? ray & ~attack_tables.ray[dir][blocker] & ~SquareBB(blocker) : ray;
+            if (dir < 4) {
+                while (empty) {
+                    const int to = PopLsb(empty);
+                    Add(s, to, 0, history[s][to]);
+                }
+            } else {
+                while (empty) {
+                    const int to = Msb(empty);
+                    empty ^= SquareBB(to);
+                    Add(s, to, 0, history[s][to]);
+                }
+            }
+        }
+        if (blocker != NO_SQUARE && board[blocker].color == xside)
+            Add(s, blocker, MOVE_CAPTURE, CaptureScore(s, blocker));
+    }
+}
+
 template <bool CapturesOnly>
 void PieceMoves() {
+    const Bitboard occupied = bb_color[WHITE] | bb_color[BLACK];
     Bitboard pieces = bb_color[side] & ~bb_piece[PAWN];
     while (pieces) {
         const int s = PopLsb(pieces);
         const int piece = board[s].piece;
-        const auto& rays = move_table[piece][s];
-        for (int r = 0; r < ray_count[piece]; ++r) {
-            for (int k = 0; k < 7; ++k) {
-                const int to = rays[r][k];
-                if (to == OFF_BOARD) break;
-                const int color = board[to].color;
-                if (color == NONE) {
-                    if (!CapturesOnly) Add(s, to, 0, history[s][to]);
-                    continue;
-                }
-                if (color == xside) Add(s, to, MOVE_CAPTURE, CaptureScore(s, to));
-                break;
-            }
-        }
+        if (Slides(piece))
+            SlideMoves<CapturesOnly>(s, piece, occupied);
+        else
+            StepMoves<CapturesOnly>(s, piece);
     }
 }
 
@@ -97,6 +149,14 @@ void CastlingMoves() {
         if (castle & CASTLE_BK) Add(60, 62, MOVE_CASTLE, history[60][62]);
         if (castle & CASTLE_BQ) Add(60, 58, MOVE_CASTLE, history[60][58]);
     }
+}
+
+// The pawns with an enemy piece diagonally ahead: only they have captures.
+inline Bitboard CapturingPawns() {
+    const Bitboard enemy = bb_color[xside];
+    const Bitboard targets = side == WHITE ? ((enemy & ~FILE_H_BB) >> 7) | ((enemy & ~FILE_A_BB) >> 9)
+                                           : ((enemy & ~FILE_H_BB) << 9) | ((enemy & ~FILE_A_BB) << 7);
+    return MovablePawns() & targets;
 }
 
 }  // namespace
@@ -129,7 +189,7 @@ void GenMoves() {
 
 void GenCaptures() {
     ply_end[ply] = first_move[ply];
-    Bitboard pawns = MovablePawns();
+    Bitboard pawns = CapturingPawns();
     while (pawns) PawnCaptures(PopLsb(pawns));
     PieceMoves<true>();
     EnPassantCaptures();

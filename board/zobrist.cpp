@@ -29,16 +29,17 @@ void InitZobrist() {
     zobrist_side = Rand64();
 }
 
-// Walks the occupied squares only; the result is the same XOR as a scan of all 64.
+// Walks the occupied squares only, one piece type at a time so that the key row is known
+// without reading the square; the result is the same XOR as a scan of all 64. MakeMove runs
+// this after every legal move, so it is the largest single cost of a perft. The colours
+// accumulate apart to keep two independent chains of work in flight.
 std::uint64_t ComputeHash() {
-    std::uint64_t key = zobrist_ep[ep] ^ zobrist_castle[castle];
-    for (int color = WHITE; color <= BLACK; ++color) {
-        Bitboard b = bb_color[color];
-        while (b) {
-            int sq = PopLsb(b);
-            key ^= zobrist_piece[board[sq].piece][color][sq];
-        }
+    std::uint64_t white_key = zobrist_ep[ep] ^ zobrist_castle[castle], black_key = 0;
+    for (int piece = PAWN; piece <= KING; ++piece) {
+        Bitboard white = bb_color[WHITE] & bb_piece[piece], black = bb_color[BLACK] & bb_piece[piece];
+        while (white) white_key ^= zobrist_piece[piece][WHITE][PopLsb(white)];
+        while (black) black_key ^= zobrist_piece[piece][BLACK][PopLsb(black)];
     }
-    if (side == BLACK) key ^= zobrist_side;
-    return key;
+    if (side == BLACK) white_key ^= zobrist_side;
+    return white_key ^ black_key;
 }

@@ -2,6 +2,7 @@
 
 #include "board/board.h"
 #include "eval/king_safety.h"
+#include "eval/pawn_cache.h"
 #include "eval/pawns.h"
 #include "eval/pst.h"
 
@@ -42,9 +43,9 @@ int Evaluate() {
     eval_material = {Material(WHITE), Material(BLACK)};
     eval_endgame = eval_material[WHITE] < ENDGAME_MATERIAL || eval_material[BLACK] < ENDGAME_MATERIAL;
     eval_positional = {Placement(WHITE), Placement(BLACK)};
-    BuildPawnTables();
-    eval_positional[WHITE] += EvaluatePawns(WHITE);
-    eval_positional[BLACK] += EvaluatePawns(BLACK);
+    const std::array<int, 2> pawns = PawnScores();
+    eval_positional[WHITE] += pawns[WHITE];
+    eval_positional[BLACK] += pawns[BLACK];
     for (int c = WHITE; c <= BLACK; ++c) eval_total[c] = eval_material[c] + eval_positional[c];
     // King safety only matters once the attackers are few enough for the king to come out.
     if (eval_endgame) {

@@ -51,14 +51,16 @@ inline void UpdatePv(std::uint32_t id) {
 
 }  // namespace
 
+// Written without a branch on the scores, which are too irregular to predict.
 void PickMove(int from) {
     const int end = first_move[ply + 1];
     int best = -20000, best_index = from;
-    for (int i = from; i < end; ++i)
-        if (move_stack[i].score > best) {
-            best = move_stack[i].score;
-            best_index = i;
-        }
+    for (int i = from; i < end; ++i) {
+        const int score = move_stack[i].score;
+        const bool better = score > best;
+        best = better ? score : best;
+        best_index = better ? i : best_index;
+    }
     if (best_index != from) std::swap(move_stack[from], move_stack[best_index]);
 }
 
@@ -78,8 +80,11 @@ int LeafSearch(int alpha, int beta) {
 // Leaves the position as it found it, also when the clock stops the search: the moves are
 // taken back on the way out, and stop_search tells every caller to return at once.
 int Search(int depth, int alpha, int beta) {
-    // Step 1. Count the node and poll the clock (and the stop request of another thread).
+    // Step 1. Count the node and poll the clock (and the stop request of another thread). A
+    // leaf's table slot is seldom in the cache: asking for it first lets the fetch and the
+    // clock read overlap.
     ++nodes;
+    if (depth <= 0) __builtin_prefetch(&SlotTT());
     if (MustStop()) {
         stop_search = 1;
         return 0;
