@@ -71,7 +71,9 @@ void EnPassantCaptures() {
 // rays are walked in the tables' order, since that order decides which of equal-scored moves
 // the search tries first.
 constexpr std::array<std::array<int, 8>, 7> slider_direction = {{
-    {}, {}, {},
+    {},
+    {},
+    {},
     {2, 3, 6, 7},              // bishop: NE, NW, SW, SE
     {0, 4, 1, 5},              // rook: E, W, N, S
     {0, 4, 1, 5, 2, 3, 6, 7},  // queen
