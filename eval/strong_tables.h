@@ -3,6 +3,9 @@
 #pragma once
 #include <array>
 
+// The tables keep their board layout, eight entries a rank.
+// clang-format off
+
 struct Phased {
     int mg, eg;
 };
@@ -142,3 +145,4 @@ inline constexpr Phased ROOK_OPEN_FILE = {25, 10};
 inline constexpr Phased ROOK_HALF_OPEN_FILE = {12, 6};
 inline constexpr int SHIELD_PAWN = 12;  // middlegame, per pawn in front of a castled king
 inline constexpr int TEMPO = 10;
+// clang-format on
