@@ -1,27 +1,37 @@
 #!/usr/bin/env bash
-# Builds the engine and runs every test: the Release build with all labels, the whole suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, and short fuzz runs. Installs the
-# packages it needs first (tools/packages.txt).
+# Builds the engine and runs every test through the CMake presets (CMakePresets.json holds the
+# label filters): the Release build with all labels, the suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and short fuzz runs. Installs the packages it needs first
+# (tools/packages.txt). KH_JOBS sets the number of cores to use (default: all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${KH_JOBS:-$(nproc)}
 
 bash tools/setup.sh
 # Debian puts xboard, fairymax and pgn-extract in /usr/games, which root's PATH lacks.
 export PATH="$PATH:/usr/games"
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+presets=(release sanitize)
+command -v clang++ >/dev/null 2>&1 && presets+=(fuzz)
+# Everything is built before any test runs: a build would take the cores the matches reserve.
+for p in "${presets[@]}"; do
+  cmake --preset "$p"
+  cmake --build --preset "$p" -j "$jobs"
+done
 
-cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKH_SANITIZE=ON
-cmake --build build-san -j "$jobs"
-# The deep perft, the GUI matches and the fresh Release build prove nothing more under the
-# sanitizers and take long there.
-ctest --test-dir build-san --output-on-failure -j "$jobs" -LE "slow|gui|soak|valgrind|install"
+ctest --preset release -j "$jobs"
 
-if command -v clang++ >/dev/null 2>&1; then
-  CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKH_FUZZ=ON -DKH_TESTS=OFF
-  cmake --build build-fuzz -j "$jobs"
-  ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
-fi
+# The clock-driven GUI matches last, each on a core of its own (up to their number, five),
+# while the sanitizer and fuzz tests share the remaining cores.
+gui_jobs=$(( jobs > 7 ? 5 : (jobs > 2 ? jobs - 2 : 1) ))
+rest_jobs=$(( jobs > gui_jobs ? jobs - gui_jobs : 1 ))
+gui_log=build/gui-ctest.log
+ctest --preset gui -j "$gui_jobs" >"$gui_log" 2>&1 &
+gui_pid=$!
+status=0
+for p in "${presets[@]:1}"; do
+  ctest --preset "$p" -j "$rest_jobs" || status=1
+done
+wait "$gui_pid" || status=1
+cat "$gui_log"
+exit "$status"

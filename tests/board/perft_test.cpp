@@ -53,33 +53,62 @@ std::vector<EpdLine> ReadEpd() {
     return lines;
 }
 
-// Runs every count of the file on the chosen side of the limit; returns how many ran.
-int RunCounts(bool deep) {
-    const std::vector<EpdLine> lines = ReadEpd();
-    EXPECT_EQ(lines.size(), POSITIONS_IN_FILE) << "perft.epd lost or gained positions";
+// Runs the counts of one line on the chosen side of the limit; returns how many ran.
+int RunLine(const EpdLine& line, bool deep) {
+    SCOPED_TRACE("perft.epd line " + std::to_string(line.line_number) + ": " + line.fen);
+    EXPECT_FALSE(line.counts.empty());
     int ran = 0;
-    for (const EpdLine& line : lines) {
-        SCOPED_TRACE("perft.epd line " + std::to_string(line.line_number) + ": " + line.fen);
-        EXPECT_FALSE(line.counts.empty());
-        for (const Expected& e : line.counts) {
-            if ((e.leaves > SHALLOW_LIMIT) != deep) continue;
-            SCOPED_TRACE("depth " + std::to_string(e.depth));
-            LoadFenText(line.fen.c_str());
-            const Snapshot before = Take();
-            EXPECT_EQ(Perft(e.depth), e.leaves);
-            EXPECT_TRUE(SameAs(before)) << "the tree walk did not leave the position as it found it";
-            ++ran;
-        }
+    for (const Expected& e : line.counts) {
+        if ((e.leaves > SHALLOW_LIMIT) != deep) continue;
+        SCOPED_TRACE("depth " + std::to_string(e.depth));
+        LoadFenText(line.fen.c_str());
+        const Snapshot before = Take();
+        EXPECT_EQ(Perft(e.depth), e.leaves);
+        EXPECT_TRUE(SameAs(before)) << "the tree walk did not leave the position as it found it";
+        ++ran;
     }
     return ran;
 }
 
+// The counts run as one test per line of the file, so that they share out among cores.
+std::vector<int> EpdLineIndices() {
+    std::vector<int> indices(ReadEpd().size());
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = int(i);
+    return indices;
+}
+
 class PerftTest : public BoardFixture {};
-class PerftSlow : public BoardFixture {};
+class PerftEpd : public BoardFixture, public testing::WithParamInterface<int> {};
+class PerftSlow : public BoardFixture, public testing::WithParamInterface<int> {};
 
-TEST_F(PerftTest, ShallowCountsOfTheEpdFile) { EXPECT_GT(RunCounts(false), 0); }
+std::string LineName(const testing::TestParamInfo<int>& info) { return "line" + std::to_string(info.param + 1); }
 
-TEST_F(PerftSlow, DeepCountsOfTheEpdFile) { EXPECT_GT(RunCounts(true), 0); }
+TEST_P(PerftEpd, ShallowCountsOfTheEpdLine) {
+    const std::vector<EpdLine> lines = ReadEpd();
+    ASSERT_EQ(lines.size(), POSITIONS_IN_FILE) << "perft.epd lost or gained positions";
+    RunLine(lines[std::size_t(GetParam())], false);
+}
+
+INSTANTIATE_TEST_SUITE_P(EpdFile, PerftEpd, testing::ValuesIn(EpdLineIndices()), LineName);
+
+TEST_P(PerftSlow, DeepCountsOfTheEpdLine) {
+    const std::vector<EpdLine> lines = ReadEpd();
+    ASSERT_EQ(lines.size(), POSITIONS_IN_FILE) << "perft.epd lost or gained positions";
+    RunLine(lines[std::size_t(GetParam())], true);
+}
+
+INSTANTIATE_TEST_SUITE_P(EpdFile, PerftSlow, testing::ValuesIn(EpdLineIndices()),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "line" + std::to_string(info.param + 1);
+                         });
+
+// Every line together holds deep counts, so the slow tests above are not empty.
+TEST_F(PerftTest, TheEpdFileHasDeepCounts) {
+    int deep = 0;
+    for (const EpdLine& line : ReadEpd())
+        for (const Expected& e : line.counts) deep += e.leaves > SHALLOW_LIMIT;
+    EXPECT_GT(deep, 0);
+}
 
 TEST_F(PerftTest, DepthZeroIsOneLeaf) { EXPECT_EQ(Perft(0), 1u); }
 
