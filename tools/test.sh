@@ -21,9 +21,11 @@ done
 
 ctest --preset release -j "$jobs"
 
-# The clock-driven GUI matches last, each on a core of its own (up to their number, five),
-# while the sanitizer and fuzz tests share the remaining cores.
-gui_jobs=$(( jobs > 7 ? 5 : (jobs > 2 ? jobs - 2 : 1) ))
+# The clock-driven GUI matches last, each on a core of its own (all at once when there are
+# cores enough), while the sanitizer and fuzz tests share the remaining cores.
+matches=$(ctest --preset gui -N | grep -c 'Test *#' || true)
+gui_jobs=$(( jobs - 2 < matches ? jobs - 2 : matches ))
+gui_jobs=$(( gui_jobs < 1 ? 1 : gui_jobs ))
 rest_jobs=$(( jobs > gui_jobs ? jobs - gui_jobs : 1 ))
 gui_log=build/gui-ctest.log
 ctest --preset gui -j "$gui_jobs" >"$gui_log" 2>&1 &
