@@ -53,22 +53,18 @@ bool Attacked(const ReplayBoard& b, int sq, int by) {
     return SliderAttacks(b, sq, rook_steps, ROOK, by) || SliderAttacks(b, sq, bishop_steps, BISHOP, by);
 }
 
-int KingOf(const ReplayBoard& b, int color) {
-    for (int sq = 0; sq < 64; ++sq)
-        if (b.squares[sq] == Colored(KING, color)) return sq;
-    return -1;
-}
-
 void Put(ReplayBoard& b, int sq, int code) {
     if (b.squares[sq] != EMPTY) b.base_key ^= PolyglotPieceKey(TypeOf(b.squares[sq]), ColorOf(b.squares[sq]), sq);
     b.squares[sq] = std::uint8_t(code);
-    if (code != EMPTY) b.base_key ^= PolyglotPieceKey(TypeOf(code), ColorOf(code), sq);
+    if (code == EMPTY) return;
+    b.base_key ^= PolyglotPieceKey(TypeOf(code), ColorOf(code), sq);
+    if (TypeOf(code) == KING) b.king[ColorOf(code)] = sq;
 }
 
 bool LeavesKingSafe(const ReplayBoard& b, const ReplayMove& m) {
     ReplayBoard after = b;
     PlayReplayMove(after, m);
-    const int king = KingOf(after, b.side);
+    const int king = after.king[b.side];
     return king >= 0 && !Attacked(after, king, 1 - b.side);
 }
 
@@ -192,18 +188,26 @@ bool DecodePiece(const ReplayBoard& b, const SanParts& p, ReplayMove& out) {
 }  // namespace
 
 void StartReplay(ReplayBoard& b) {
+    std::array<std::uint8_t, 64> squares{};
+    for (int f = 0; f < 8; ++f) {
+        squares[f] = std::uint8_t(Colored(back_rank[f], WHITE));
+        squares[f + 8] = std::uint8_t(Colored(PAWN, WHITE));
+        squares[f + 48] = std::uint8_t(Colored(PAWN, BLACK));
+        squares[f + 56] = std::uint8_t(Colored(back_rank[f], BLACK));
+    }
+    SetupReplay(b, squares, WHITE, CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ, NO_SQUARE);
+}
+
+void SetupReplay(ReplayBoard& b, const std::array<std::uint8_t, 64>& squares, int to_move, int rights, int ep_square) {
     b.squares.fill(EMPTY);
     b.base_key = 0;
-    for (int f = 0; f < 8; ++f) {
-        Put(b, f, Colored(back_rank[f], WHITE));
-        Put(b, f + 8, Colored(PAWN, WHITE));
-        Put(b, f + 48, Colored(PAWN, BLACK));
-        Put(b, f + 56, Colored(back_rank[f], BLACK));
-    }
-    b.side = WHITE;
-    b.castle = CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ;
-    b.ep = NO_SQUARE;
-    b.base_key ^= PolyglotCastleKey(b.castle) ^ POLYGLOT_WHITE_TO_MOVE;
+    b.king = {-1, -1};
+    for (int sq = 0; sq < 64; ++sq)
+        if (squares[sq] != EMPTY) Put(b, sq, squares[sq]);
+    b.side = to_move;
+    b.castle = rights;
+    b.ep = ep_square;
+    b.base_key ^= PolyglotCastleKey(rights) ^ (to_move == WHITE ? POLYGLOT_WHITE_TO_MOVE : 0);
 }
 
 std::uint64_t ReplayKey(const ReplayBoard& b) {

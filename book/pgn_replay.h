@@ -13,10 +13,11 @@ inline constexpr int BLACK_PIECE = 8;
 
 struct ReplayBoard {
     std::array<std::uint8_t, 64> squares;
-    int side;                // WHITE or BLACK to move
-    int castle;              // CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ
-    int ep;                  // the square a pawn just passed, or NO_SQUARE
-    std::uint64_t base_key;  // polyglot key of pieces, rights and side, without the ep term
+    int side;                 // WHITE or BLACK to move
+    int castle;               // CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ
+    int ep;                   // the square a pawn just passed, or NO_SQUARE
+    std::uint64_t base_key;   // polyglot key of pieces, rights and side, without the ep term
+    std::array<int, 2> king;  // each side's king square, -1 when it has none
 };
 
 struct ReplayMove {
@@ -27,6 +28,8 @@ struct ReplayMove {
 };
 
 void StartReplay(ReplayBoard& b);
+// Any position: the squares as above, the side to move, the rights and the en-passant square.
+void SetupReplay(ReplayBoard& b, const std::array<std::uint8_t, 64>& squares, int to_move, int rights, int ep_square);
 // The polyglot key, with the en-passant file only when a pawn of the side to move stands
 // beside the pawn that advanced two squares.
 std::uint64_t ReplayKey(const ReplayBoard& b);

@@ -27,6 +27,12 @@ std::size_t TallyTable::KeySlotOf(std::uint64_t key) const {
     return i;
 }
 
+void TallyTable::Reserve(std::size_t pairs) {
+    tallies_.reserve(pairs);
+    next_of_key_.reserve(pairs);
+    while (slots_.size() < 2 * pairs) Grow();
+}
+
 void TallyTable::Grow() {
     const std::size_t size = slots_.empty() ? 1024 : slots_.size() * 2;
     slots_.assign(size, -1);

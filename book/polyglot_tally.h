@@ -31,6 +31,8 @@ public:
     std::vector<Tally>& Tallies() { return tallies_; }
     std::size_t Size() const { return tallies_.size(); }
     void Clear();
+    // Room for this many pairs before the index has to grow.
+    void Reserve(std::size_t pairs);
 
 private:
     void Grow();

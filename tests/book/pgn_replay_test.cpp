@@ -76,16 +76,13 @@ TEST_F(PgnReplay, SanDecoding) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.san);
         LoadFenText(c.fen);
+        std::array<std::uint8_t, 64> squares{};
+        for (int sq = 0; sq < 64; ++sq)
+            if (board[sq].piece != EMPTY)
+                squares[sq] = std::uint8_t(board[sq].piece + (board[sq].color == BLACK ? BLACK_PIECE : 0));
         ReplayBoard b;
-        StartReplay(b);
-        b.squares.fill(EMPTY);
-        for (int sq = 0; sq < 64; ++sq) {
-            if (board[sq].piece == EMPTY) continue;
-            b.squares[sq] = std::uint8_t(board[sq].piece + (board[sq].color == BLACK ? BLACK_PIECE : 0));
-        }
-        b.side = side;
-        b.castle = castle;
-        b.ep = ep;
+        SetupReplay(b, squares, side, castle, ep);
+        EXPECT_EQ(ReplayKey(b), PolyglotKey());
         ReplayMove m;
         const bool decoded = DecodeReplaySan(b, c.san, m);
         EXPECT_EQ(decoded, c.move[0] != 0);
