@@ -133,8 +133,9 @@ void ReportProblems(const RunTallies& run, const BuildStats& stats) {
 }  // namespace
 
 void TallyRun(std::string_view text, int max_ply, RunTallies& run) {
-    // A move of a game takes some ten bytes of PGN, so the run's tables never have to grow.
-    run.table.Reserve(text.size() / 10);
+    // A move takes some ten bytes of PGN, and in a run of real games a few moves in four are
+    // pairs seen before: room for that many saves the early regrowths of the index.
+    run.table.Reserve(text.size() / 32);
     run.events.reserve(text.size() / 10);
     PgnLexer lexer(text);
     PgnGame game;
