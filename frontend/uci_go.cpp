@@ -15,7 +15,6 @@
 #include "search/abort.h"
 #include "search/search.h"
 #include "search/think.h"
-#include "search/tt_admin.h"
 
 namespace {
 
@@ -56,7 +55,7 @@ void SendReport(const IterationReport& r) {
     const std::uint64_t nps = r.nodes * 1000 / (r.ms ? r.ms : 1);
     UciSend("info depth %d seldepth %d score %s nodes %llu nps %llu time %u hashfull %d pv%s", r.depth,
             r.seldepth > r.depth ? r.seldepth : r.depth, ScoreText(r.score).c_str(),
-            static_cast<unsigned long long>(r.nodes), static_cast<unsigned long long>(nps), r.ms, HashFull(),
+            static_cast<unsigned long long>(r.nodes), static_cast<unsigned long long>(nps), r.ms, r.hashfull,
             line.c_str());
 }
 

@@ -10,6 +10,7 @@
 #include "book/switch.h"
 #include "frontend/init.h"
 #include "frontend/uci_io.h"
+#include "search/strong/strong_tt.h"
 #include "search/tt.h"
 #include "search/tt_admin.h"
 
@@ -38,8 +39,11 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// Both searchers' tables take the size: the classic one at once, the strong one when its next
+// search begins.
 std::string SetHash(const std::string& value) {
     const int mb = std::atoi(value.c_str());
+    strong_table_mb = mb;
     if (mb == tt_memory_mb) return "";
     return ResizeTT(mb) ? ""
                         : "no memory for a table of " + value + " MB; the table stays at " +

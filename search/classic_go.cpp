@@ -5,6 +5,7 @@
 #include "search/classic_time.h"
 #include "search/search.h"
 #include "search/tt.h"
+#include "search/tt_admin.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ bool MayStartIteration(const GoLimits& l, const TimeBudget& b, const Progress& p
 
 void Report(ReportSink report, int depth, int score, const Progress& p) {
     if (!report) return;
-    report(IterationReport{depth, max_ply_reached, score, p.nodes, GetMs() - start_time, pv[0].data(), pv_length[0]});
+    report(IterationReport{depth, max_ply_reached, score, p.nodes, GetMs() - start_time, pv[0].data(), pv_length[0],
+                           HashFull()});
 }
 
 // The move of an abandoned iteration counts once it has improved the root: the previous best

@@ -24,6 +24,7 @@ struct IterationReport {
     std::uint32_t ms;
     const std::uint32_t* pv;
     int pv_length;
+    int hashfull;  // the searcher's own table, used slots per thousand
 };
 
 struct SearchOutcome {

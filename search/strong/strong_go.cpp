@@ -27,7 +27,7 @@ SearchOutcome StrongGo(const GoLimits& limits, ReportSink report) {
     if (report) {
         sink = [report](const StrongInfo& i) {
             report(IterationReport{i.depth, i.seldepth, i.score, static_cast<std::uint64_t>(i.nodes),
-                                   static_cast<std::uint32_t>(i.time_ms), i.pv, i.pv_length});
+                                   static_cast<std::uint32_t>(i.time_ms), i.pv, i.pv_length, StrongHashfull()});
         };
     }
     const StrongResult r = StrongThink(FromGo(limits), sink);

@@ -454,6 +454,20 @@ TEST(UciSession, OptionsChangeTheEngine) {
     e.Send("go depth 3");
     EXPECT_EQ(InfoLines(e.Until("bestmove")).size(), 3u);
 
+    // Each searcher reports the fill of its own table: a first search fills the one it uses.
+    for (const char* mode : {"strong", "classic"}) {
+        SCOPED_TRACE(mode);
+        e.Send("ucinewgame");
+        e.Send(std::string("setoption name SearchMode value ") + mode);
+        e.Send("position startpos moves e2e4 e7e5");
+        e.Send("go depth 5");
+        const auto infos = InfoLines(e.Until("bestmove"));
+        ASSERT_FALSE(infos.empty());
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(infos.back(), m, std::regex(" hashfull ([0-9]+) "))) << infos.back();
+        EXPECT_GT(std::stoi(m[1].str()), 0) << infos.back();
+    }
+
     const fs::path book = fs::path(KH_ENGINE).parent_path() / "iccf10k.khv";
     if (fs::exists(book)) {
         e.Send("setoption name BookFile value " + book.string());
