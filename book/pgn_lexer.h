@@ -42,7 +42,7 @@ std::string UnescapePgnValue(std::string_view value);
 
 // The offset where the text's last game begins (0 when it holds at most one): the games before
 // it are complete whatever follows the text, so the text can be cut there. Reads no tags or
-// moves, and so is several times quicker than lexing.
+// moves, and so is quicker than lexing.
 std::size_t LastPgnGameStart(std::string_view text);
 
 // Hands out the games of one buffer in order. The buffer must outlive the games.

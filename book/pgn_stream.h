@@ -18,7 +18,7 @@ public:
     bool Failed() const { return failed_; }
 
 private:
-    void ReadBlock();
+    void ReadBlock(std::size_t bytes);
 
     std::FILE* in_;
     std::size_t block_;
