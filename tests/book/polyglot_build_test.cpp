@@ -91,6 +91,26 @@ TEST_F(PolyglotBuild, HalvingMatchesPolyglotAcrossThreads) {
     }
 }
 
+// Points come from the Result tag as polyglot reads it: its last Result tag wins, a missing tag
+// or "*" counts as a draw, and the marker after the moves does not matter.
+TEST_F(PolyglotBuild, PointsFollowTheResultTagLikePolyglot) {
+    const char* games[] = {
+        "[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 0-1\n",
+        "[Result \"0-1\"]\n[Result \"1-0\"]\n\n1. e4 c5 *\n",
+        "[Event \"no result tag\"]\n\n1. e4 e5 2. Bc4 1-0\n",
+        "[Result \"*\"]\n\n1. d4 d5 1/2-1/2\n",
+        "[Result \"1/2-1/2\"]\n\n1. d4 Nf6 0-1\n",
+        "[Result \"0-1\"]\n\n1. e4 e5 2. Nf3 Nc6 1-0\n",
+    };
+    std::string pgn;
+    for (const char* g : games) pgn += std::string(g) + "\n";
+    WriteFile(PathOf("results.pgn"), pgn);
+    const std::string theirs = ReadFile(PolyglotMakeBook(dir_, PathOf("results.pgn"), "theirs.bin", "-min-game 1"));
+    ASSERT_EQ(Tool("build --min-games 1 -o ours.bin results.pgn").status, 0);
+    EXPECT_TRUE(ReadFile(PathOf("ours.bin")) == theirs);
+    EXPECT_GE(theirs.size(), 16u * 8);
+}
+
 // The games of a file split at "[Event ", without those that contain `drop`.
 std::string Without(const std::string& text, const std::string& drop) {
     std::string kept;
