@@ -98,6 +98,8 @@ GoLimits ParseGo(const std::vector<std::string>& w) {
             l.infinite = true;
             continue;
         }
+        // Not offered: the searchers have no way to leave root moves out.
+        if (key == "searchmoves") UciSend("info string searchmoves is not supported; every move is searched");
         if (i + 1 >= w.size()) break;
         const std::int64_t n = Millis(w[i + 1]);
         const int small = int(n > 1000 ? 1000 : n);

@@ -267,6 +267,7 @@ TEST(UciSession, BadLinesAreReportedAndSurvived) {
         {"setoption name Nonsense value 1", "info string no option is called Nonsense", start},
         {"setoption", "info string setoption needs a name", start},
         {"go perft 0", "info string perft depth must lie between", start},
+        {"go depth 1 searchmoves e2e4", "info string searchmoves is not supported", start},
         {"", "", start},
     };
     UciEngine e;
