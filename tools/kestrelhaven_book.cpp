@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,7 +94,21 @@ bool Write(const Arguments& args, const std::vector<PolyglotEntry>& entries) {
     return true;
 }
 
+// A book written over its own PGN would destroy the games; merge may replace one of its inputs,
+// which it has read whole before it writes.
+bool OutputIsAnInput(const Arguments& args) {
+    for (const std::string& input : args.inputs) {
+        std::error_code ec;
+        if (input == "-" || !std::filesystem::equivalent(args.output, input, ec) || ec) continue;
+        std::fprintf(stderr, "Cannot write the book to %s: it is the input file %s; nothing written\n",
+                     args.output.c_str(), input.c_str());
+        return true;
+    }
+    return false;
+}
+
 int Build(const Arguments& args) {
+    if (OutputIsAnInput(args)) return 1;
     TallyTable book;
     BuildStats stats;
     if (!TallyPgnFiles(args.inputs, args.options, book, stats)) return 1;

@@ -225,6 +225,7 @@ TEST_F(PolyglotBuild, FailuresLeaveTheOutputAlone) {
         {"build -o old.bin folder.pgn", 1, "it is a folder"},
         {"build -o old.bin " + Shell(WCC_PGN) + " missing.pgn", 1, "Cannot read missing.pgn"},
         {"merge -o old.bin missing.bin", 1, "Cannot read missing.bin"},
+        {"build -o old.bin " + Shell(WCC_PGN) + " ./old.bin", 1, "it is the input file ./old.bin"},
         {"build -o no-such-folder/out.bin " + Shell(WCC_PGN), 1, "no-such-folder/out.bin"},
         {"build --max-ply -3 -o old.bin " + Shell(WCC_PGN), 2, "--max-ply needs a number"},
         {"build --frobnicate -o old.bin " + Shell(WCC_PGN), 2, "unknown option --frobnicate"},
