@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -495,6 +496,50 @@ TEST(UciSession, OptionsChangeTheEngine) {
     static const std::regex uci_line(R"(^(id|option|uciok|readyok|info|bestmove)( .*)?$)");
     for (std::size_t i = e.Handshake().size(); i < e.Seen().size(); ++i)
         EXPECT_TRUE(std::regex_match(e.Seen()[i], uci_line)) << e.Seen()[i];
+}
+
+// BookFile takes a polyglot book as well: one made by Debian's polyglot from a single drawn game
+// answers both sides' moves of that game and nothing else.
+TEST(UciSession, PolyglotBookFromBookFile) {
+    UciEngine e;
+    const fs::path pgn = e.Dir() / "one.pgn", bin = e.Dir() / "one.bin";
+    {
+        std::ofstream out(pgn);
+        out << "[Event \"?\"]\n[Result \"1/2-1/2\"]\n\n1. e4 e5 2. Nf3 Nc6 1/2-1/2\n\n";
+    }
+    const std::string make =
+        "/usr/games/polyglot make-book -pgn " + pgn.string() + " -bin " + bin.string() + " -min-game 1 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_TRUE(fs::exists(bin));
+    e.Send("setoption name BookFile value " + bin.string());
+    struct Case {
+        const char* position;
+        const char* book_move;  // "" when the book has none
+    };
+    const Case cases[] = {
+        {"startpos", "e2e4"},
+        {"startpos moves e2e4", "e7e5"},
+        {"startpos moves e2e4 e7e5 g1f3", "b8c6"},
+        {"startpos moves d2d4", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        e.Send(std::string("position ") + c.position);
+        e.Send("go depth 1");
+        const auto lines = e.Until("bestmove");
+        if (*c.book_move) {
+            EXPECT_EQ(lines.front(), std::string("info string book move ") + c.book_move + ", 1 of 1");
+            EXPECT_EQ(lines.back(), std::string("bestmove ") + c.book_move);
+        } else {
+            EXPECT_EQ(InfoLines(lines).size(), 1u);
+        }
+    }
+    // A file of neither format is refused and the polyglot book stays.
+    e.Send("setoption name BookFile value " + pgn.string());
+    EXPECT_EQ(e.Last("info string").rfind("info string BookFile not set: ", 0), 0u);
+    e.Send("position startpos");
+    e.Send("go depth 1");
+    EXPECT_EQ(e.Last("bestmove"), "bestmove e2e4");
 }
 
 }  // namespace
