@@ -1,5 +1,5 @@
-// Shared helpers for the board tests: a fresh engine state, small hand-built positions and a
-// full snapshot of the position variables.
+// Shared helpers for the board tests: the engine fixture with a clean history table, small
+// hand-built positions and a full snapshot of the position variables.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "board/offsets.h"
 #include "board/types.h"
 #include "board/zobrist.h"
+#include "tests/support/engine_fixture.h"
 
 namespace board_test {
 
@@ -112,12 +113,10 @@ inline Move M(const char* from, const char* to, int bits, int promote = 0) {
     return Move{std::uint8_t(Sq(from)), std::uint8_t(Sq(to)), std::uint8_t(promote), std::uint8_t(bits)};
 }
 
-class BoardFixture : public ::testing::Test {
+class BoardFixture : public kh_test::EngineTest {
 protected:
     void SetUp() override {
-        InitMoveTables();
-        InitZobrist();
-        NewGame(1);
+        EngineTest::SetUp();
         for (auto& row : history) row.fill(0);
     }
 };

@@ -1,4 +1,5 @@
-// Shared set-up for the opening-book tests: a fresh engine, a scratch folder, book files as bytes.
+// Shared set-up for the opening-book tests: the engine fixture with a scratch folder, book files
+// as bytes.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "board/zobrist.h"
 #include "book/book.h"
 #include "book/fileio.h"
+#include "tests/support/engine_fixture.h"
 
 namespace book_test {
 
@@ -97,12 +99,10 @@ struct Compiled {
     std::string bytes;
 };
 
-class BookTest : public ::testing::Test {
+class BookTest : public kh_test::EngineTest {
 protected:
     void SetUp() override {
-        InitMoveTables();
-        InitZobrist();
-        NewGame(1);
+        EngineTest::SetUp();
         static std::atomic<int> serial{0};
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -113,9 +113,13 @@ protected:
     void TearDown() override {
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
+        EngineTest::TearDown();
     }
 
     std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+    // The book tests play moves written as one text; the fixture's own Play takes a list.
+    static void Play(const std::string& moves) { book_test::Play(moves); }
 
     Compiled CompileFile(const std::string& input, int max_ply, const std::string& output_name = "out.khv") {
         const std::string out = PathOf(output_name);

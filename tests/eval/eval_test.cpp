@@ -6,7 +6,7 @@
 #include "eval/eval.h"
 #include "eval/king_safety.h"
 #include "eval/pawns.h"
-#include "tests/search/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace kh_test {
 namespace {

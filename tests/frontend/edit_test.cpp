@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../board/board_test_util.h"
-#include "../search/engine_fixture.h"
 #include "frontend/fen.h"
+#include "tests/support/engine_fixture.h"
 #include "xboard_driver.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "../search/engine_fixture.h"
 #include "frontend/limits.h"
 #include "search/think.h"
+#include "tests/support/engine_fixture.h"
 #include "xboard_driver.h"
 
 namespace {

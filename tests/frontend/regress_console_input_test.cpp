@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "../search/engine_fixture.h"
 #include "board/board.h"
 #include "board/zobrist.h"
 #include "frontend/console.h"
 #include "frontend/input.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "tests/search/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace kh_test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "bench/bench_positions.h"
 #include "board/perft.h"
-#include "tests/search/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace kh_test {
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "search/result.h"
-#include "tests/search/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace kh_test {
 namespace {

@@ -2,7 +2,8 @@
 // and the order in which moves are tried.
 #include "board/attack.h"
 #include "eval/eval.h"
-#include "tests/search/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/engine_output.h"
 
 namespace kh_test {
 namespace {

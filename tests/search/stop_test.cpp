@@ -9,7 +9,7 @@
 
 #include "book/probe.h"
 #include "search/abort.h"
-#include "tests/search/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace kh_test {
 namespace {

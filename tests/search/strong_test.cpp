@@ -11,7 +11,7 @@
 #include "frontend/init.h"
 #include "search/mode.h"
 #include "search/strong/strong.h"
-#include "tests/search/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace kh_test {
 namespace {

@@ -2,7 +2,8 @@
 #include <regex>
 #include <string>
 
-#include "tests/search/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/engine_output.h"
 
 namespace kh_test {
 namespace {

@@ -2,7 +2,7 @@
 // its statistics and occupancy listings.
 #include <string>
 
-#include "tests/search/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace kh_test {
 namespace {
