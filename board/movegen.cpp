@@ -82,6 +82,22 @@ constexpr std::array<std::array<int, 8>, 7> slider_direction = {{
 
 constexpr bool Slides(int piece) { return piece == BISHOP || piece == ROOK || piece == QUEEN; }
 
+// Every square a piece could reach on an empty board, by piece type and square: a piece whose
+// reach holds no enemy has no capture to look for.
+constexpr std::array<std::array<Bitboard, 64>, 7> MakeReach() {
+    std::array<std::array<Bitboard, 64>, 7> reach{};
+    for (int sq = 0; sq < 64; ++sq) {
+        reach[KNIGHT][sq] = attack_tables.knight[sq];
+        reach[KING][sq] = attack_tables.king[sq];
+        for (int piece = BISHOP; piece <= QUEEN; ++piece)
+            for (int r = 0; r < ray_count[piece]; ++r)
+                reach[piece][sq] |= attack_tables.ray[slider_direction[piece][r]][sq];
+    }
+    return reach;
+}
+constexpr std::array<std::array<Bitboard, 64>, 7> piece_reach = MakeReach();
+static_assert(piece_reach[QUEEN][0] == (piece_reach[ROOK][0] | piece_reach[BISHOP][0]));
+
 // Knights and kings: one step per ray.
 template <bool CapturesOnly>
 void StepMoves(int s, int piece) {
@@ -136,6 +152,7 @@ void PieceMoves() {
     while (pieces) {
         const int s = PopLsb(pieces);
         const int piece = board[s].piece;
+        if (CapturesOnly && !(piece_reach[piece][s] & bb_color[xside])) continue;
         if (Slides(piece))
             SlideMoves<CapturesOnly>(s, piece, occupied);
         else

@@ -1,7 +1,13 @@
-// Pawn-structure scores remembered by the pawns of both colours: the structure changes on few
-// moves of a search, and its score depends on nothing else, so a remembered score is exact.
+// Pawn terms remembered by the pawns of both colours: the pawns change on few moves of a
+// search, and these terms depend on nothing else, so a remembered value is exact.
 #pragma once
 #include <array>
 
-// The scores of EvaluatePawns for WHITE and BLACK in the current position.
-std::array<int, 2> PawnScores();
+struct PawnTerms {
+    std::array<int, 2> structure;  // EvaluatePawns of WHITE and BLACK
+    std::array<int, 2> placement;  // the pawn table's entries of each colour's pawns
+    std::array<int, 2> count;
+};
+
+// The pawn terms of the current position; valid until the next call.
+const PawnTerms& CurrentPawnTerms();
