@@ -8,6 +8,7 @@ std::array<std::array<std::array<std::uint64_t, 64>, 2>, 7> zobrist_piece;
 std::array<std::uint64_t, 65> zobrist_ep;
 std::array<std::uint64_t, 16> zobrist_castle;
 std::uint64_t zobrist_side;
+std::array<std::array<std::array<std::uint64_t, 256>, 6>, 2> pawn_rank_keys;
 
 std::uint64_t Rand64() {
     std::uint64_t r0 = std::uint64_t(Rand());
@@ -27,15 +28,40 @@ void InitZobrist() {
     for (auto& key : zobrist_ep) key = Rand64();
     for (auto& key : zobrist_castle) key = Rand64();
     zobrist_side = Rand64();
+    for (int color = WHITE; color <= BLACK; ++color)
+        for (int rank = 1; rank <= 6; ++rank)
+            for (int bits = 0; bits < 256; ++bits) {
+                std::uint64_t key = 0;
+                for (int f = 0; f < 8; ++f)
+                    if (bits & (1 << f)) key ^= zobrist_piece[PAWN][color][8 * rank + f];
+                pawn_rank_keys[color][rank - 1][bits] = key;
+            }
 }
+
+namespace {
+
+constexpr Bitboard EDGE_RANKS = 0xFF000000000000FFULL;
+
+// Pawns on ranks 2 to 7 a rank at a time; a set-up may leave pawns on the edge ranks, which
+// are walked one by one.
+inline std::uint64_t PawnKeys(int color) {
+    const Bitboard pawns = bb_color[color] & bb_piece[PAWN];
+    const auto& rows = pawn_rank_keys[color];
+    std::uint64_t key = rows[0][(pawns >> 8) & 0xFF] ^ rows[1][(pawns >> 16) & 0xFF] ^ rows[2][(pawns >> 24) & 0xFF] ^
+                        rows[3][(pawns >> 32) & 0xFF] ^ rows[4][(pawns >> 40) & 0xFF] ^ rows[5][(pawns >> 48) & 0xFF];
+    for (Bitboard edge = pawns & EDGE_RANKS; edge;) key ^= zobrist_piece[PAWN][color][PopLsb(edge)];
+    return key;
+}
+
+}  // namespace
 
 // Walks the occupied squares only, one piece type at a time so that the key row is known
 // without reading the square; the result is the same XOR as a scan of all 64. MakeMove runs
 // this after every legal move, so it is the largest single cost of a perft. The colours
 // accumulate apart to keep two independent chains of work in flight.
 std::uint64_t ComputeHash() {
-    std::uint64_t white_key = zobrist_ep[ep] ^ zobrist_castle[castle], black_key = 0;
-    for (int piece = PAWN; piece <= KING; ++piece) {
+    std::uint64_t white_key = zobrist_ep[ep] ^ zobrist_castle[castle] ^ PawnKeys(WHITE), black_key = PawnKeys(BLACK);
+    for (int piece = KNIGHT; piece <= KING; ++piece) {
         Bitboard white = bb_color[WHITE] & bb_piece[piece], black = bb_color[BLACK] & bb_piece[piece];
         while (white) white_key ^= zobrist_piece[piece][WHITE][PopLsb(white)];
         while (black) black_key ^= zobrist_piece[piece][BLACK][PopLsb(black)];

@@ -80,12 +80,13 @@ int LeafSearch(int alpha, int beta) {
 // Leaves the position as it found it, also when the clock stops the search: the moves are
 // taken back on the way out, and stop_search tells every caller to return at once.
 int Search(int depth, int alpha, int beta) {
-    // Step 1. Count the node and poll the clock (and the stop request of another thread). A
-    // leaf's table slot is seldom in the cache: asking for it first lets the fetch and the
-    // clock read overlap.
+    // Step 1. Count the node; look at the stop request of another thread, and at the clock at
+    // the root and every few nodes. A leaf's table slot is seldom in the cache, so it is asked
+    // for at once and arrives while the node gets going.
     ++nodes;
     if (depth <= 0) __builtin_prefetch(&SlotTT());
-    if (MustStop()) {
+    const bool poll_clock = ply == 0 || nodes % SEARCH_POLL_INTERVAL == 0;
+    if (abort_search.load(std::memory_order_relaxed) || (poll_clock && TimeIsUp())) {
         stop_search = 1;
         return 0;
     }

@@ -13,6 +13,9 @@ inline constexpr int PV_BONUS = 10000000;
 inline constexpr int QUIESCE_DEPTH = 50;
 
 inline constexpr int QUIESCE_POLL_INTERVAL = 4096;  // capture-search nodes between two looks at the clock
+// Full-width nodes between two looks at the clock; every root node looks too. A clock read
+// costs as much as a tenth of a node, and eight nodes take a few microseconds.
+inline constexpr int SEARCH_POLL_INTERVAL = 8;
 
 // Written by Search and Quiesce, cleared by Think.
 extern std::array<std::array<std::uint32_t, MAX_PLY>, MAX_PLY> pv;
@@ -35,9 +38,8 @@ extern std::uint32_t iteration_limit;
 // True when the search must unwind now: another thread asked it to stop, or the running
 // iteration's time is up. Subtract as unsigned: the millisecond clock wraps, and the difference
 // survives the wrap.
-inline bool MustStop() {
-    return abort_search.load(std::memory_order_relaxed) || GetMs() - start_time >= iteration_limit;
-}
+inline bool TimeIsUp() { return GetMs() - start_time >= iteration_limit; }
+inline bool MustStop() { return abort_search.load(std::memory_order_relaxed) || TimeIsUp(); }
 
 int Search(int depth, int alpha, int beta);
 // A node without remaining depth: the table's answer, or else the capture search, whose result
