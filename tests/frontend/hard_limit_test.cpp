@@ -1,10 +1,12 @@
-// The hard time limit through the real binary: at the console with st 1, a crowded position
-// whose first iteration alone would take minutes still gets a legal move. The bound on the run is
-// the test's timeout, far above the limit; the test asserts what is played, not how fast.
+// The hard time limit through the real binary: at the console with st 1, and under the protocol
+// with one second on the clock, a crowded position whose first iteration alone would take
+// minutes still gets a legal move. The only bound on the run is a generous timeout that tells a
+// hung engine from a slow one; the tests assert what is played, not how fast.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,13 +27,16 @@ std::string ReadAll(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs the console on `input` in a fresh folder holding the position as pos.fen.
-std::string RunConsole(const std::string& fen, const std::string& input) {
+constexpr const char* NINE_QUEENS = "rnbqkbnr/qqqqqqqq/8/8/8/8/QQQQQQQQ/RNBQKBNR w - - 0 1";
+constexpr const char* FIFTEEN_QUEENS = "qqqqkqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQKQQQ w - - 0 1";
+
+// Runs the engine on `input` in a fresh folder holding the position as pos.fen.
+std::string RunEngine(const std::string& fen, const std::string& input) {
     const fs::path dir = fs::temp_directory_path() / ("kh-hard-limit-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "pos.fen") << fen << "\n";
     std::ofstream(dir / "in.txt") << input;
-    const std::string command = "cd '" + dir.string() + "' && '" + KH_ENGINE + "' < in.txt > out.txt 2>&1";
+    const std::string command = "cd '" + dir.string() + "' && timeout 120 '" + KH_ENGINE + "' < in.txt > out.txt 2>&1";
     const int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
     const std::string out = ReadAll(dir / "out.txt");
@@ -52,10 +57,36 @@ void ExpectLegalMoveAfter(const std::string& out, const std::string& marker, con
 }
 
 TEST(HardLimit, CrowdedPositionsGetALegalMoveAtTheConsole) {
-    for (const char* fen : {"rnbqkbnr/qqqqqqqq/8/8/8/8/QQQQQQQQ/RNBQKBNR w - - 0 1",
-                            "qqqqkqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQKQQQ w - - 0 1"}) {
-        const std::string out = RunConsole(fen, "load\npos.fen\nst 1\non\nexit\n");
+    for (const char* fen : {NINE_QUEENS, FIFTEEN_QUEENS}) {
+        const std::string out = RunEngine(fen, "load\npos.fen\nst 1\non\nexit\n");
         ExpectLegalMoveAfter(out, "Computer's move: ", fen);
+    }
+}
+
+// The protocol's edit mode words that set up a FEN placement: white's pieces, then black's.
+std::string EditWords(const std::string& fen) {
+    std::string white, black;
+    int rank = 7, file = 0;
+    for (char c : fen.substr(0, fen.find(' '))) {
+        if (c == '/') {
+            --rank;
+            file = 0;
+        } else if (c >= '1' && c <= '8') {
+            file += c - '0';
+        } else {
+            const std::string word = std::string(1, char(std::toupper(c))) + char('a' + file) + char('1' + rank) + "\n";
+            (std::isupper(static_cast<unsigned char>(c)) ? white : black) += word;
+            ++file;
+        }
+    }
+    return "edit\n#\n" + white + "c\n" + black + ".\n";
+}
+
+TEST(HardLimit, CrowdedPositionsGetALegalMoveUnderAOneSecondClock) {
+    for (const char* fen : {NINE_QUEENS, FIFTEEN_QUEENS}) {
+        const std::string out = RunEngine(
+            fen, "xboard\nprotover 2\nnew\nforce\n" + EditWords(fen) + "level 40 0:01 0\ntime 100\notim 100\ngo\n");
+        ExpectLegalMoveAfter(out, "\nmove ", fen);
     }
 }
 
