@@ -12,8 +12,8 @@
 #include "book/probe.h"
 #include "frontend/uci_io.h"
 #include "frontend/uci_options.h"
+#include "frontend/uci_report.h"
 #include "search/abort.h"
-#include "search/search.h"
 #include "search/think.h"
 
 namespace {
@@ -43,22 +43,6 @@ void WaitForStop() {
     stop_signal.raised.wait(hold, [] { return stop_signal.up; });
 }
 
-std::string ScoreText(int score) {
-    if (score >= MATE_SCORE - MAX_PLY) return "mate " + std::to_string((MATE_SCORE - score + 1) / 2);
-    if (score <= -MATE_SCORE + MAX_PLY) return "mate " + std::to_string(-(MATE_SCORE + score) / 2);
-    return "cp " + std::to_string(score);
-}
-
-void SendReport(const IterationReport& r) {
-    std::string line;
-    for (int i = 0; i < r.pv_length; ++i) line += std::string(" ") + MoveToText(r.pv[i]);
-    const std::uint64_t nps = r.nodes * 1000 / (r.ms ? r.ms : 1);
-    UciSend("info depth %d seldepth %d score %s nodes %llu nps %llu time %u hashfull %d pv%s", r.depth,
-            r.seldepth > r.depth ? r.seldepth : r.depth, ScoreText(r.score).c_str(),
-            static_cast<unsigned long long>(r.nodes), static_cast<unsigned long long>(nps), r.ms, r.hashfull,
-            line.c_str());
-}
-
 bool BookAnswer(SearchOutcome& out) {
     if (!uci_settings.own_book || hply > BOOK_PLY_LIMIT) return false;
     int chosen = 0, count = 0;
@@ -71,13 +55,10 @@ bool BookAnswer(SearchOutcome& out) {
 
 void RunSearch(GoLimits limits) {
     SearchOutcome out{};
-    if (limits.infinite || !BookAnswer(out)) out = uci_settings.searcher->go(limits, SendReport);
-    if (!out.best) UciSend("info depth 0 score %s", InCheck(side) ? "mate 0" : "cp 0");
+    if (limits.infinite || !BookAnswer(out)) out = uci_settings.searcher->go(limits, SendIteration);
+    if (!out.best) SendNoMove(InCheck(side));
     if (limits.infinite) WaitForStop();
-    // MoveToText reuses one buffer, so the two moves are copied one after the other.
-    const std::string best = out.best ? MoveToText(out.best) : "0000";
-    const std::string ponder = out.ponder ? std::string(" ponder ") + MoveToText(out.ponder) : "";
-    UciSend("bestmove %s%s", best.c_str(), ponder.c_str());
+    SendBestMove(out);
 }
 
 // A clock reading in milliseconds; negative clocks (a flag already fallen) read as 0.

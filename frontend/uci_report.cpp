@@ -1,0 +1,38 @@
+#include "frontend/uci_report.h"
+
+#include "board/notation.h"
+#include "frontend/uci_io.h"
+#include "search/search.h"
+
+namespace {
+
+// Mates lie this close to MATE_SCORE: a mate found through the strong table may lie beyond the
+// per-ply tables, and no evaluation of a real position comes near.
+constexpr int MATE_RANGE = 256;
+
+}  // namespace
+
+std::string UciScore(int score) {
+    if (score >= MATE_SCORE - MATE_RANGE) return "mate " + std::to_string((MATE_SCORE - score + 1) / 2);
+    if (score <= -MATE_SCORE + MATE_RANGE) return "mate " + std::to_string(-(MATE_SCORE + score) / 2);
+    return "cp " + std::to_string(score);
+}
+
+void SendIteration(const IterationReport& r) {
+    std::string line;
+    for (int i = 0; i < r.pv_length; ++i) line += std::string(" ") + MoveToText(r.pv[i]);
+    const std::uint64_t nps = r.nodes * 1000 / (r.ms ? r.ms : 1);
+    UciSend("info depth %d seldepth %d score %s nodes %llu nps %llu time %u hashfull %d pv%s", r.depth,
+            r.seldepth > r.depth ? r.seldepth : r.depth, UciScore(r.score).c_str(),
+            static_cast<unsigned long long>(r.nodes), static_cast<unsigned long long>(nps), r.ms, r.hashfull,
+            line.c_str());
+}
+
+void SendNoMove(bool in_check) { UciSend("info depth 0 score %s", in_check ? "mate 0" : "cp 0"); }
+
+void SendBestMove(const SearchOutcome& out) {
+    // MoveToText reuses one buffer, so the two moves are copied one after the other.
+    const std::string best = out.best ? MoveToText(out.best) : "0000";
+    const std::string ponder = out.ponder ? std::string(" ponder ") + MoveToText(out.ponder) : "";
+    UciSend("bestmove %s%s", best.c_str(), ponder.c_str());
+}

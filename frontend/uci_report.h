@@ -1,0 +1,12 @@
+// What a search says to a UCI interface: one info line per completed iteration, and its move.
+#pragma once
+#include <string>
+
+#include "search/searcher.h"
+
+// "cp X", or "mate N" in moves, negative when the side to move is mated.
+std::string UciScore(int score);
+void SendIteration(const IterationReport& r);
+// For a side to move without a legal move: mated or stalemated, and no move.
+void SendNoMove(bool in_check);
+void SendBestMove(const SearchOutcome& out);
