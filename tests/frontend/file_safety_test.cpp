@@ -1,10 +1,10 @@
 // Files that are not what they should be, through the real binary: odd files named as the ini,
 // the book or a FEN file; compilations that must refuse or fail without touching any book; a
 // write cut short by a file-size limit. Each case starts the engine in a scratch folder of its
-// own, prepared by a shell line, and checks standard output, standard error and the folder.
+// own, prepared by a shell line, and checks standard output, standard error and the folder. A
+// FIFO that blocked the engine would end in the runner's timeout and fail the case.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,41 +12,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/engine_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using kh_test::ReadAll;
 
-struct Session {
-    std::string out, err;
-    int status = -1;
-};
-
-// Prepares a fresh folder with `setup` (a shell line run inside it), then runs the engine there
-// on `input` under `limits` (shell lines run just before it, such as ulimit). A FIFO that blocks
-// the engine would hang the test: the engine runs under timeout, which turns that into a failure.
-Session RunEngine(const fs::path& dir, const std::string& setup, const std::string& limits, const std::string& input) {
+// A fresh folder prepared by `setup` (a shell line run inside it), with the engine then run there.
+kh_test::EngineRun RunEngine(const fs::path& dir, const std::string& setup, const std::string& limits,
+                             const std::string& input) {
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ofstream(dir / "session.in", std::ios::binary) << input;
-    const std::string script = "cd '" + dir.string() + "' && " + setup + " && " + limits +
-                               " exec timeout 30 '" KH_ENGINE "' < session.in > stdout.txt 2> stderr.txt";
-    std::ofstream(dir / "run.sh") << script << "\n";
-    Session run;
-    const int raw = std::system(("bash '" + (dir / "run.sh").string() + "'").c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadAll(dir / "stdout.txt");
-    run.err = ReadAll(dir / "stderr.txt");
-    return run;
+    const std::string prepare = "cd " + kh_test::Quote(dir.string()) + " && " + setup;
+    if (std::system(("bash -c " + kh_test::Quote(prepare)).c_str()) != 0) ADD_FAILURE() << "setup failed: " << setup;
+    return kh_test::RunEngineIn(dir, input, limits);
 }
 
 // The folder's names, apart from the runner's own files.
@@ -89,7 +73,7 @@ class FileSafety : public testing::Test {
 protected:
     void TearDown() override { fs::remove_all(Scratch("").parent_path()); }
 
-    void Check(const Case& c, const Session& run, const fs::path& dir) {
+    void Check(const Case& c, const kh_test::EngineRun& run, const fs::path& dir) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(run.status, 0) << run.err;
         for (const std::string& line : c.out_has)
@@ -206,7 +190,7 @@ TEST_F(FileSafety, RefusedOrFailedCompilationsLeaveEveryFileAsItWas) {
     };
     for (const Case& c : cases) {
         const fs::path dir = Scratch("compile");
-        const Session run = RunEngine(dir, c.setup, "", c.input);
+        const kh_test::EngineRun run = RunEngine(dir, c.setup, "", c.input);
         Check(c, run, dir);
         // Whatever of the two files the case has keeps its bytes.
         if (fs::is_regular_file(dir / "in.pgn")) {
@@ -225,7 +209,7 @@ TEST_F(FileSafety, WriteCutShortLeavesTheOldBook) {
     const std::string pgn = std::string(KH_SOURCE_DIR) + "/data/book/wcc-1886-1985.pgn";
     const std::string setup = WriteFile("old.khv", kOldBook) + " && cp '" + pgn + "' in.pgn";
     // ulimit -f counts 1024-byte blocks: 64 KiB, far less than this book needs.
-    const Session run = RunEngine(dir, setup, "trap '' XFSZ; ulimit -f 64;", Compile("in.pgn", "old.khv"));
+    const kh_test::EngineRun run = RunEngine(dir, setup, "trap '' XFSZ; ulimit -f 64;", Compile("in.pgn", "old.khv"));
     Check({"size limit",
            "",
            "",
@@ -243,7 +227,7 @@ TEST_F(FileSafety, CompiledBookReplacesTheFileALinkNames) {
     const fs::path dir = Scratch("replace");
     const std::string setup = WriteFile("in.pgn", kGame) + " && " + WriteFile("real.khv", kOldBook) +
                               " && chmod 640 real.khv && ln -s real.khv link.khv";
-    const Session run = RunEngine(dir, setup, "", Compile("in.pgn", "link.khv"));
+    const kh_test::EngineRun run = RunEngine(dir, setup, "", Compile("in.pgn", "link.khv"));
     Check({"through a link", "", "", {"Finished!"}, {}, {"in.pgn", "link.khv", "real.khv"}}, run, dir);
     EXPECT_TRUE(fs::is_symlink(dir / "link.khv"));
     EXPECT_EQ(fs::file_size(dir / "real.khv"), 23u + 4 * 16);

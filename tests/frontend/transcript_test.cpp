@@ -20,35 +20,21 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/engine_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kTranscripts = fs::path(KH_SOURCE_DIR) / "tests" / "transcripts";
+using kh_test::Quote;
+using kh_test::ReadAll;
+using kh_test::ScratchDir;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+const fs::path kTranscripts = fs::path(KH_SOURCE_DIR) / "tests" / "transcripts";
 
 std::string Wrapper() {
     const char* w = std::getenv("KH_ENGINE_WRAPPER");
     return w ? std::string(w) + " " : std::string();
-}
-
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// A fresh, empty folder of its own for every run.
-fs::path ScratchDir(const std::string& name) {
-    std::string pattern = (fs::temp_directory_path() / ("kh-" + name + "-XXXXXX")).string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    if (!mkdtemp(buf.data())) return {};
-    return fs::path(buf.data());
 }
 
 struct Mask {
