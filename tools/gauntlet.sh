@@ -19,6 +19,7 @@
 set -u
 
 MODE=strong GAMES=20 JOBS=4 OPPONENTS=fairymax,phalanx,sjeng,gnuchess TC=0:10 INC=0.1
+STALL=${KH_GAUNTLET_STALL:-120}  # seconds without a line in a match's debug log: stuck
 while getopts "m:g:j:o:t:i:" opt; do
     case $opt in
         m) MODE=$OPTARG ;; g) GAMES=$OPTARG ;; j) JOBS=$OPTARG ;; o) OPPONENTS=$OPTARG ;;
@@ -87,13 +88,24 @@ play_match() {  # name opponent games
         sleep 0.1
     done
     # A game takes about two minutes at most; the timeout only guards against a stuck GUI.
-    (cd "$dir" && HOME="$dir/home" DISPLAY=":$n" timeout -k 10 $((games * 240 + 60)) xboard \
+    (cd "$dir" && HOME="$dir/home" DISPLAY=":$n" exec timeout -k 10 $((games * 240 + 60)) xboard \
         -noGUI -matchMode true -matchGames "$games" \
         -fcp ./kestrelhaven -fd "$WORK/play" -scp "${OPPONENT_CMD[$opp]}" -sd "$dir" \
         -tc "$TC" -inc "$INC" -xponder -autoCallFlag true -testClaims true -adjudicateDrawMoves 200 \
         -saveGameFile "$OUT/$name.pgn" -debug -nameOfDebugFile "$OUT/xboard-$name.log" \
         -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false -soundProgram "" \
-        >"$dir/xboard.out" 2>&1)
+        >"$dir/xboard.out" 2>&1) &
+    local gui=$! log="$OUT/xboard-$name.log"
+    # An opponent that dies between games leaves xboard waiting for ever: a debug log that
+    # stays still for STALL seconds ends the match, keeping the games already saved.
+    while kill -0 "$gui" 2>/dev/null; do
+        sleep 5
+        if [ -f "$log" ] && [ $(( $(date +%s) - $(stat -c %Y "$log") )) -gt "$STALL" ]; then
+            echo "[gauntlet] $(date +%T) match $name stalled; stopping it"
+            kill "$gui" 2>/dev/null
+        fi
+    done
+    wait "$gui"
     kill "$xvfb" 2>/dev/null
 }
 
@@ -110,7 +122,7 @@ for o in ${OPPONENTS//,/ }; do
         left=$(( left - g )) i=$((i + 1))
     done
 done
-rm -f "$OUT"/*.pgn "$OUT"/xboard-*.log
+rm -f "$OUT"/*.pgn "$OUT"/xboard-*.log "$OUT"/summary.txt
 T0=$(date +%s)
 running=()
 for job in "${QUEUE[@]}"; do
