@@ -133,6 +133,8 @@ void InitUciSettings() {
     uci_settings.move_overhead_ms = 30;
     uci_settings.searcher = &searchers[0];
     uci_settings.book_file = book_file_name.data();
+    // One Hash for both searchers: the strong table starts at the size the option shows.
+    strong_table_mb = tt_memory_mb;
 }
 
 void PrintUciOptions() {

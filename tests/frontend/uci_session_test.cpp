@@ -470,19 +470,25 @@ TEST(UciSession, OptionsChangeTheEngine) {
         EXPECT_GT(std::stoi(m[1].str()), 0) << infos.back();
     }
 
-    const fs::path book = fs::path(KH_ENGINE).parent_path() / "iccf10k.khv";
-    if (fs::exists(book)) {
-        e.Send("setoption name BookFile value " + book.string());
-        e.Send("go depth 3");
-        const auto booked = e.Until("bestmove");
-        ASSERT_GE(booked.size(), 2u);
-        EXPECT_EQ(booked[0].rfind("info string book move ", 0), 0u) << booked[0];
-        EXPECT_EQ(InfoLines(booked).size(), 0u);
-        e.Send("setoption name OwnBook value false");
-        e.Send("go depth 3");
-        EXPECT_EQ(InfoLines(e.Until("bestmove")).size(), 3u);
-        e.Send("setoption name OwnBook value true");
+    // A book of the engine's own format, compiled by its console from one game.
+    {
+        std::ofstream out(e.Dir() / "one.pgn");
+        out << "[Event \"?\"]\n[Result \"1/2-1/2\"]\n\n1. d4 d5 2. c4 1/2-1/2\n\n";
     }
+    const std::string compile = "cd " + e.Dir().string() +
+                                " && printf 'makebookpgn\\none.pgn\\none.khv\\n20\\nexit\\n' | " KH_ENGINE
+                                " >/dev/null";
+    ASSERT_EQ(std::system(compile.c_str()), 0);
+    e.Send("setoption name BookFile value " + (e.Dir() / "one.khv").string());
+    e.Send("position startpos moves d2d4 d7d5");
+    e.Send("go depth 3");
+    const auto booked = e.Until("bestmove");
+    EXPECT_EQ(booked.front(), "info string book move c2c4, 1 of 1");
+    EXPECT_EQ(booked.back(), "bestmove c2c4");
+    e.Send("setoption name OwnBook value false");
+    e.Send("go depth 3");
+    EXPECT_EQ(InfoLines(e.Until("bestmove")).size(), 3u);
+    e.Send("setoption name OwnBook value true");
     e.Send("setoption name BookFile value /nonexistent/book.khv");
     EXPECT_EQ(e.Last("info string").rfind("info string BookFile not set: cannot open /nonexistent/book.khv", 0), 0u);
     e.Send("setoption name Clear Hash");
