@@ -4,6 +4,10 @@
 #include "frontend/fen.h"
 #include "fuzz/harness.h"
 
+// The header and 256 records: more than any position here has, and far more than the 64 the
+// legality pass walks.
+KH_FUZZ_MAX_LEN(4119)
+
 namespace {
 
 const char* const positions[] = {

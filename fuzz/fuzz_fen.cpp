@@ -4,6 +4,29 @@
 #include "fuzz/harness.h"
 #include "search/result.h"
 
+// The reader takes the first 256 bytes of the file.
+KH_FUZZ_MAX_LEN(256)
+
+namespace {
+
+void PlayFirstMove() {
+    ply = 0;
+    GenMoves();
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        if (!MakeMove(move_stack[i].move)) continue;
+        ply = 0;
+        fuzz::CheckPosition();
+        (void)PrintResult();
+        fuzz::ExerciseMoves();
+        TakeBack();
+        ply = 0;
+        fuzz::CheckPosition();
+        return;
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::StartUp();
     fuzz::Reset();
@@ -14,21 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::ExerciseMoves();
     (void)Evaluate();
     fuzz::CheckPosition();
-    if (PrintResult() || !fuzz::Plausible()) return 0;
-    fuzz::CheckPosition();
-    Think(THINK_QUIET);
-    fuzz::CheckPosition();
-    // The search's choice must be playable, and so must the game after it.
-    if (pv[0][0] != 0) {
-        if (!MakeMove(MoveFromId(pv[0][0]))) fuzz::Fail("the search chose a move MakeMove refuses");
-        ply = 0;
-        fuzz::CheckPosition();
-        (void)PrintResult();
-        fuzz::ExerciseMoves();
-        TakeBack();
-        ply = 0;
-        fuzz::CheckPosition();
-    }
+    // The search of a loaded position has a target of its own; here the first legal move is
+    // played, and the game must go on from there.
+    if (!PrintResult()) PlayFirstMove();
     // Take-back may never go below the loaded position.
     const int floor = hist_floor;
     TakeBack();

@@ -1,26 +1,68 @@
-// The configuration file read at start-up.
+// The configuration file, read and acted on in start-up's own order: the file, the table, the
+// book's size, the move tables and keys, a new game, the book's records.
 #include <cstring>
 
+#include "book/probe.h"
 #include "frontend/init.h"
 #include "fuzz/harness.h"
 
+// The reader stops at 40-character keys and 256-character values; a few of each say it all.
+KH_FUZZ_MAX_LEN(2048)
+
+namespace {
+
+// Tables up to this size are allocated and cleared for real, as start-up does; a larger size
+// is checked through the same slot arithmetic without taking the memory.
+constexpr int ALLOCATED_MB = 16;
+int table_mb = 1;  // the size of the table held now; StartUp allocates the smallest
+
+// Books the file may name: those of the ini transcripts, and one too short to size.
+void SeedBooks(const fuzz::FreshDir& dir) {
+    static const fuzz::NamedFiles files = fuzz::ReadTranscriptFiles("ini_");
+    for (const auto& [name, bytes] : files)
+        if (name != INI_FILE_NAME) fuzz::WriteText(dir.File(name.c_str()), bytes);
+    fuzz::WriteText(dir.File("short.khv"), "[Book IO");
+}
+
+void CheckTableSize() {
+    const int slots = TTSlotsFor(tt_memory_mb);
+    if (slots < 0) fuzz::Fail("negative slot count");
+    if (tt_memory_mb > 0 && slots > 0 && double(slots) * sizeof(TTEntry) > double(tt_memory_mb) * 1e6)
+        fuzz::Fail("more slots than the memory holds");
+    if (tt_memory_mb > 0 && tt_memory_mb <= ALLOCATED_MB && slots == 0) fuzz::Fail("a small table without a slot");
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::StartUp();
-    const std::string name = fuzz::ScratchFile("fuzz.ini");
-    if (!fuzz::WriteFile(name, data, size)) return 0;
-    ReadIniFile(name.c_str());
+    fuzz::Reset();
+    fuzz::FreshDir dir;
+    SeedBooks(dir);
+    if (!fuzz::WriteFile(dir.File("fuzz.ini"), data, size)) return 0;
+    ReadIniFile("fuzz.ini");
     if (std::memchr(book_file_name.data(), 0, book_file_name.size()) == nullptr) fuzz::Fail("book name unterminated");
-    // Only small tables are allocated here; the rest is what the size arithmetic must survive.
-    if (tt_memory_mb <= 8) {
+    CheckTableSize();
+    // A table of the size already held would be the same table: only a new size is allocated.
+    const int held_mb = table_mb;
+    if (tt_memory_mb <= ALLOCATED_MB && (tt_memory_mb > 0 ? tt_memory_mb : TT_DEFAULT_MB) != held_mb) {
         FreeTT();
         AllocTT();
         if (tt_size < 1 || tt_memory_mb < 1) fuzz::Fail("transposition table without a slot");
-        FreeTT();
-        tt_memory_mb = 1;
-        AllocTT();
+        table_mb = tt_memory_mb;
     }
-    // A book name from the file is probed the way start-up probes it.
-    if (std::strchr(book_file_name.data(), '/') == nullptr) (void)BookFileEntries(book_file_name.data());
-    tt_memory_mb = 1;
+    // Only names inside the folder: a name elsewhere could be a device or a pipe.
+    const char* name = book_file_name.data();
+    if (std::strchr(name, '/') == nullptr && BookFileEntries(name) >= 0) {
+        AllocBook(name);
+        // Start-up builds the move tables and keys here; they depend on nothing in the file,
+        // and StartUp has built them already.
+        NewGame(1);
+        (void)LoadBook(name);
+        const std::uint32_t move = ProbeBook();
+        if (move != 0) (void)IsLegalMove(move);
+        fuzz::CheckPosition();
+    }
+    AllocBook("no-such-book.khv");
     return 0;
 }

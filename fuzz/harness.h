@@ -1,11 +1,11 @@
 // Shared start-up, per-input reset and invariant checks for the in-process fuzz targets.
 //
 // The engine keeps all its state in globals and reads its configuration from the current
-// directory, so every target does its own start-up once (a 1 MB table, no book) and resets the
-// game before each input. Each process has a private scratch directory for the files it feeds
-// the engine, and the console runs inside it: its words can name book files to write, and
-// those must land nowhere else. The fuzzer itself keeps the directory it was started in, since
-// it reads its corpus lazily by relative names.
+// directory, so every target does its own start-up once (a 1 MB table, no book unless the
+// target loads the small one) and resets the game before each input. Each input that lets the
+// engine touch files runs in a fresh folder of its own, removed afterwards: nothing one input
+// writes is seen by the next, so every artifact replays alone. The fuzzer itself keeps the
+// directory it was started in, since it reads its corpus lazily by relative names.
 #pragma once
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,13 +15,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "board/board.h"
 #include "board/movegen.h"
 #include "board/offsets.h"
+#include "board/random.h"
 #include "board/zobrist.h"
 #include "book/book.h"
+#include "book/fileio.h"
 #include "frontend/input.h"
 #include "frontend/limits.h"
 #include "frontend/xboard.h"
@@ -29,7 +35,28 @@
 #include "search/think.h"
 #include "search/tt.h"
 
+// Each target states the longest input its reader can use; the fuzzer is told so unless the
+// command line says otherwise, so it does not spend its time on bytes nobody reads.
+#define KH_FUZZ_MAX_LEN(n)                                                \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {        \
+        fuzz::DefaultFlag(argc, argv, "-max_len=", "-max_len=" #n);       \
+        return 0;                                                         \
+    }
+
 namespace fuzz {
+
+namespace fs = std::filesystem;
+
+inline void DefaultFlag(int* argc, char*** argv, const char* prefix, const char* flag) {
+    for (int i = 1; i < *argc; ++i)
+        if (std::strncmp((*argv)[i], prefix, std::strlen(prefix)) == 0) return;
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    args.push_back(const_cast<char*>(flag));
+    args.push_back(nullptr);
+    *argc += 1;
+    *argv = args.data();
+}
 
 // Thrown by the quit hook so that the protocol driver's quit (and its end of input) comes back
 // to the harness instead of ending the process.
@@ -41,22 +68,39 @@ struct Quit {
 
 inline bool Verbose() { return std::getenv("KH_FUZZ_VERBOSE") != nullptr; }
 
-inline std::string& ScratchDir() {
+// The process's own folder under /tmp; the per-input folders are made inside it.
+inline std::string& BaseDir() {
     static std::string dir;
     return dir;
 }
 
-// A file in the scratch directory, for the surfaces that only read files.
-inline std::string ScratchFile(const char* name) { return ScratchDir() + "/" + name; }
+// A file in the process's folder, for the surfaces that only read files.
+inline std::string ScratchFile(const char* name) { return BaseDir() + "/" + name; }
 
-inline bool WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+inline bool WriteFile(const std::string& path, const void* data, std::size_t size) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     const bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
     return std::fclose(f) == 0 && ok;
 }
 
-inline void Fail(const char* what) {
+inline bool WriteText(const std::string& path, std::string_view text) {
+    return WriteFile(path, text.data(), text.size());
+}
+
+// The whole file, or false when it cannot be read as one.
+inline bool ReadFile(const std::string& path, std::string& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out.clear();
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+[[noreturn]] inline void Fail(const char* what) {
     std::fprintf(stderr, "invariant broken: %s (hply %d, hist_floor %d, ep %d, castle %d, side %d)\n", what, hply,
                  hist_floor, ep, castle, side);
     std::abort();
@@ -91,13 +135,16 @@ inline void CheckPosition() {
     if (hash != ComputeHash()) Fail("hash != ComputeHash()");
 }
 
-// The limits every search of a harness runs under: a couple of plies and a short clock. The
-// capture search is not bounded by the clock, and in positions crowded with queens even two
-// plies of it run for seconds; the clock keeps the second iteration from multiplying that.
+// The limits every console and protocol search of a harness runs under, whatever the input asks
+// for: two plies and a few milliseconds. The search itself has a target of its own.
+inline constexpr int SHORT_SEARCH_MS = 2;
+inline constexpr int FUZZ_TT_SLOTS = 4096;
+
 inline void ShortSearches() {
-    think_depth_cap = 2;
-    max_depth = 2;
-    max_time = 250;
+    think_depth_cap = 1;
+    think_time_cap = SHORT_SEARCH_MS;
+    max_depth = 1;
+    max_time = SHORT_SEARCH_MS;
     fixed_depth = 0;
     use_book = true;
 }
@@ -106,16 +153,25 @@ inline void StartUp() {
     static bool done = false;
     if (done) return;
     done = true;
-    char tmpl[] = "/tmp/kh-fuzz-XXXXXX";
-    if (!mkdtemp(tmpl)) {
+    // In memory where there is such a folder: every input makes and removes files.
+    std::string tmpl = access("/dev/shm", W_OK) == 0 ? "/dev/shm/kh-fuzz-XXXXXX" : "/tmp/kh-fuzz-XXXXXX";
+    if (!mkdtemp(tmpl.data())) {
         std::perror("mkdtemp");
         std::abort();
     }
-    ScratchDir() = tmpl;
+    BaseDir() = tmpl;
+    // The folder goes with the process, however the fuzzer ends it.
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(BaseDir(), ec);
+    });
     if (!Verbose()) std::freopen("/dev/null", "w", stdout);
     quit_hook = ThrowQuit;
     tt_memory_mb = 1;
     AllocTT();
+    // Only part of the smallest table is used: every new game clears it, and a small one also
+    // fills up and overwrites its slots within the short searches.
+    tt_size = FUZZ_TT_SLOTS;
     AllocBook("no-such-book.khv");
     InitMoveTables();
     InitZobrist();
@@ -123,36 +179,89 @@ inline void StartUp() {
     ShortSearches();
 }
 
-// Runs the engine with the scratch directory as its current directory.
-class InScratchDir {
+// A few short openings with transpositions, a promotion and a game longer than the book's ply
+// limit: enough for the book to answer, to draw between moves and to fall silent.
+inline constexpr std::string_view SMALL_BOOK_PGN =
+    "[Event \"a\"]\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O "
+    "9. h3 Nb8 10. d4 Nbd7 11. Nbd2 Bb7 12. Bc2 Re8 1-0\n"
+    "[Event \"b\"]\n1. e4 c5 2. Nf3 d6 3. d4 cxd4 4. Nxd4 Nf6 5. Nc3 a6 1/2-1/2\n"
+    "[Event \"c\"]\n1. d4 Nf6 2. c4 e6 3. Nc3 Bb4 4. e3 O-O 0-1\n"
+    "[Event \"d\"]\n1. Nf3 Nf6 2. d4 e6 3. c4 Bb4+ 4. Nc3 O-O *\n"
+    "[Event \"e\"]\n1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 1-0\n";
+
+// Compiles the small book once and loads it, as start-up loads the book the ini names.
+inline void LoadSmallBook() {
+    const std::string pgn = BaseDir() + "/small.pgn", khv = BaseDir() + "/small.khv";
+    if (!WriteText(pgn, SMALL_BOOK_PGN) || MakeBookFromPgn(pgn.c_str(), khv.c_str(), BOOK_PLY_LIMIT) != 1)
+        Fail("the small book does not compile");
+    AllocBook(khv.c_str());
+    if (book_size <= 0 || !LoadBook(khv.c_str())) Fail("the small book does not load");
+    NewGame(1);
+}
+
+// The files the transcripts whose names start with the prefix find in their folder, read once
+// from the source tree, so the transcripts among the seeds find what they name.
+using NamedFiles = std::vector<std::pair<std::string, std::string>>;
+
+inline NamedFiles ReadTranscriptFiles(std::string_view prefix) {
+    NamedFiles out;
+    std::error_code ec;
+    for (const auto& dir : fs::directory_iterator(KH_TRANSCRIPTS_DIR, ec)) {
+        const std::string name = dir.path().filename().string();
+        if (!dir.is_directory() || name.rfind(prefix, 0) != 0) continue;
+        for (const auto& f : fs::directory_iterator(dir.path(), ec)) {
+            std::string bytes;
+            if (f.is_regular_file() && ReadFile(f.path().string(), bytes))
+                out.emplace_back(f.path().filename().string(), bytes);
+        }
+    }
+    return out;
+}
+
+// A folder made the current directory for one input. A fresh one starts empty and is removed
+// with everything in it afterwards; a kept one (for inputs that cannot write) stays for the next.
+class FreshDir {
 public:
-    InScratchDir() : home_(open(".", O_RDONLY | O_DIRECTORY)) {
-        if (home_ < 0 || chdir(ScratchDir().c_str()) != 0) {
-            std::perror("scratch directory");
+    enum Kind { FRESH, KEPT };
+
+    explicit FreshDir(Kind kind = FRESH, const char* name = "run")
+        : path_(BaseDir() + "/" + name), home_(open(".", O_RDONLY | O_DIRECTORY)), kind_(kind) {
+        std::error_code ec;
+        if (kind_ == FRESH) fs::remove_all(path_, ec);
+        fs::create_directory(path_, ec);
+        if (home_ < 0 || ec || chdir(path_.c_str()) != 0) {
+            std::perror("scratch folder");
             std::abort();
         }
     }
-    ~InScratchDir() {
+    ~FreshDir() {
         if (fchdir(home_) != 0) std::abort();
         close(home_);
+        std::error_code ec;
+        if (kind_ == FRESH) fs::remove_all(path_, ec);
     }
-    InScratchDir(const InScratchDir&) = delete;
-    InScratchDir& operator=(const InScratchDir&) = delete;
+    FreshDir(const FreshDir&) = delete;
+    FreshDir& operator=(const FreshDir&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::string File(const char* name) const { return path_ + "/" + name; }
 
 private:
+    std::string path_;
     int home_;
+    Kind kind_;
 };
 
 inline void Reset() {
     SetInputStream(nullptr);
     NewGame(1);
+    // The book draws its move at random: the same input must draw the same way every time.
+    SeedRand(1);
     ShortSearches();
 }
 
 // A position a game could reach: one king a side, no more men than a side starts with, pawns off
-// the back ranks and no more promoted pieces than missing pawns. Outside these the capture
-// search, which the clock does not bound, can run for minutes under the sanitizers: a board
-// crowded with queens and rooks is slow to search, not broken.
+// the back ranks and no more promoted pieces than missing pawns.
 inline bool Plausible() {
     for (int c = WHITE; c <= BLACK; ++c) {
         const Bitboard mine = bb_color[c];
@@ -184,6 +293,21 @@ inline void ExerciseMoves() {
     }
     ply = 0;
     CheckPosition();
+}
+
+// True when the side to move has a move MakeMove accepts.
+inline bool HasLegalMove() {
+    ply = 0;
+    GenMoves();
+    bool found = false;
+    for (int i = first_move[0]; i < first_move[1] && !found; ++i) {
+        if (MakeMove(move_stack[i].move)) {
+            TakeBack();
+            found = true;
+        }
+    }
+    ply = 0;
+    return found;
 }
 
 }  // namespace fuzz

@@ -1,16 +1,25 @@
-# Runs one fuzz target on a copy of its seed corpus: a fixed number of inputs, at most a
-# minute, and any crash, leak, sanitizer report or timeout fails the test. The timeout is
-# generous: two plies in a position crowded with queens and rooks take seconds under the
-# sanitizers, more on a loaded machine, and are slow rather than stuck.
+# Runs one fuzz target on a copy of its seeds for a fixed number of inputs; any crash, leak,
+# sanitizer report or per-input timeout fails the test. The run is bounded by its input count
+# alone. Seed files are copied under "<folder>_<name>", so files of the same name from
+# different test folders (every ini test's ini has one name) stay apart.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/corpus ${WORK}/artifacts)
-file(GLOB seeds ${SEEDS}/*)
-if(seeds)
-  file(COPY ${seeds} DESTINATION ${WORK}/corpus)
-endif()
+string(REPLACE "," ";" globs "${SEEDS}")
+foreach(glob IN LISTS globs)
+  if(glob STREQUAL "")
+    continue()
+  endif()
+  file(GLOB seeds LIST_DIRECTORIES false ${glob})
+  foreach(seed IN LISTS seeds)
+    get_filename_component(folder ${seed} DIRECTORY)
+    get_filename_component(folder ${folder} NAME)
+    get_filename_component(name ${seed} NAME)
+    configure_file(${seed} ${WORK}/corpus/${folder}_${name} COPYONLY)
+  endforeach()
+endforeach()
 execute_process(
-  COMMAND ${FUZZER} -runs=${RUNS} -max_total_time=60 -timeout=90 -rss_limit_mb=2048 -seed=1
-          -print_final_stats=1 -artifact_prefix=${WORK}/artifacts/ ${WORK}/corpus
+  COMMAND ${FUZZER} -runs=${RUNS} -timeout=60 -rss_limit_mb=2048 -seed=1 -print_final_stats=1
+          -artifact_prefix=${WORK}/artifacts/ ${WORK}/corpus
   WORKING_DIRECTORY ${WORK}
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

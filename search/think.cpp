@@ -20,6 +20,7 @@ int max_time = CONSOLE_MAX_TIME;
 int max_depth = MAX_PLY;
 bool use_book = true;
 int think_depth_cap = MAX_PLY;
+int think_time_cap = INT_MAX;
 
 namespace {
 
@@ -98,7 +99,8 @@ void Think(int output) {
     IterationStats stats{};
     ResetSearch();
     start_time = GetMs();
-    stop_time = start_time + std::uint32_t(max_time > 0 ? max_time : 0);
+    const int budget = max_time < think_time_cap ? max_time : think_time_cap;
+    stop_time = start_time + std::uint32_t(budget > 0 ? budget : 0);
     std::uint32_t stamp = start_time;
     if (TryBook(output, stamp)) return;
     if (search_mode == SEARCH_STRONG) {

@@ -15,6 +15,9 @@ extern bool use_book;  // off only for fixed searches that must not depend on th
 // The deepest iteration any search may run; only harnesses that must keep every search short
 // lower it.
 extern int think_depth_cap;
+// The longest budget in ms any search may have, whatever st, time or level asked for; like the
+// depth cap, only harnesses lower it.
+extern int think_time_cap;
 
 // The move is pv[0][0] afterwards (0 when there is none); the position is unchanged.
 void Think(int output);

@@ -24,10 +24,14 @@ constexpr int DUMP_RADIUS = 20;
 
 // Sizes come from outside input: a size below one slot falls back to the default, one too large
 // to address or to allocate ends start-up with the failure message.
+int TTSlotsFor(int memory_mb) {
+    const double slots = double(memory_mb) * 1000000.0 / double(sizeof(TTEntry));
+    return slots >= double(INT_MAX) || slots < 0 ? 0 : int(slots);
+}
+
 void AllocTT() {
     if (tt_memory_mb <= 0) tt_memory_mb = TT_DEFAULT_MB;
-    const double slots = double(tt_memory_mb) * 1000000.0 / double(sizeof(TTEntry));
-    tt_size = slots >= double(INT_MAX) ? 0 : int(slots);
+    tt_size = TTSlotsFor(tt_memory_mb);
     tt_table = tt_size > 0 ? static_cast<TTEntry*>(std::calloc(std::size_t(tt_size), sizeof(TTEntry))) : nullptr;
     if (!tt_table) {
         tt_size = 0;

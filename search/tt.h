@@ -26,6 +26,9 @@ extern std::int64_t tt_peeks;
 extern std::int64_t tt_hits;
 extern std::int64_t tt_misses;
 
+// Slots a table of this many MB holds, or 0 when so many could not be indexed (AllocTT then
+// fails). Defined for every int, so a size from the ini file can be checked without allocating.
+int TTSlotsFor(int memory_mb);
 void AllocTT();
 void ClearTT();
 void ClearTTStats();

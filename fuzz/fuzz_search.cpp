@@ -1,0 +1,78 @@
+// A position and the limits to search it under: deep iterations, budgets of a few milliseconds,
+// boards crowded far beyond what a game reaches, and the clock that must stop every one of them.
+//
+// Bytes: the deepest iteration, the budget, a flags byte, then the position as FEN text.
+#include <string>
+
+#include "board/notation.h"
+#include "book/probe.h"
+#include "frontend/fen.h"
+#include "fuzz/harness.h"
+#include "search/clock.h"
+
+// Three bytes of limits and the 256 bytes the FEN reader takes.
+KH_FUZZ_MAX_LEN(259)
+
+namespace {
+
+constexpr int OUTPUTS[] = {THINK_QUIET, THINK_CONSOLE, THINK_XBOARD};
+constexpr int MAX_BUDGET_MS = 24;
+// However crowded the board, the search answers within its hard limit; this much more is left
+// for a loaded machine, so only a search that ignores its clock gets here.
+constexpr std::uint32_t LATE_MS = 3000;
+
+struct Limits {
+    int depth;
+    int budget_ms;
+    int output;
+    bool second_search;  // play the move and search the reply too, on the table the first left
+};
+
+Limits ReadLimits(const std::uint8_t* data) {
+    Limits l{};
+    // Mostly deep enough for the clock to be what stops it, sometimes the whole per-ply table.
+    l.depth = data[0] >= 240 ? MAX_PLY : 1 + data[0] % 16;
+    l.budget_ms = 1 + data[1] % MAX_BUDGET_MS;
+    l.output = OUTPUTS[(data[2] & 3) % 3];
+    l.second_search = (data[2] & 4) != 0;
+    return l;
+}
+
+// One search under the limits; the move it answers with must be there and be playable.
+void SearchOnce(const Limits& l) {
+    max_depth = l.depth;
+    max_time = l.budget_ms;
+    const std::uint32_t start = GetMs();
+    Think(l.output);
+    const std::uint32_t took = GetMs() - start;
+    fuzz::CheckPosition();
+    if (took > std::uint32_t(4 * l.budget_ms) + LATE_MS) fuzz::Fail("the search ignored its clock");
+    const std::uint32_t move = pv[0][0];
+    if (move == 0) {
+        if (fuzz::HasLegalMove()) fuzz::Fail("no move while legal moves exist");
+        return;
+    }
+    if (!IsLegalMove(move)) fuzz::Fail("the search chose an illegal move");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 3) return 0;
+    fuzz::StartUp();
+    fuzz::Reset();
+    think_depth_cap = MAX_PLY;
+    think_time_cap = MAX_BUDGET_MS;
+    use_book = false;
+    const Limits limits = ReadLimits(data);
+    const std::string fen(reinterpret_cast<const char*>(data + 3), size - 3);
+    LoadFenText(fen.c_str());
+    fuzz::CheckPosition();
+    SearchOnce(limits);
+    if (!limits.second_search || pv[0][0] == 0) return 0;
+    if (!MakeMove(MoveFromId(pv[0][0]))) fuzz::Fail("MakeMove refused the search's move");
+    ply = 0;
+    fuzz::CheckPosition();
+    SearchOnce(limits);
+    return 0;
+}

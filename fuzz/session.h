@@ -1,0 +1,81 @@
+// One console session from fuzz bytes: the words go to the real console loop, in a fresh folder
+// holding the files the words may name.
+#pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "frontend/console.h"
+#include "fuzz/harness.h"
+
+namespace fuzz {
+
+inline bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// File names stay inside the session's folder: no absolute path and no way up out of it.
+inline void KeepNamesLocal(std::string& text) {
+    for (char& c : text)
+        if (c == '/') c = '_';
+}
+
+// perft takes its depth at face value, and a deep count is a user's choice rather than a fault:
+// the number after each "perft" becomes depth 1 (for a number below 2) or 2, and whatever
+// follows the number inside its word stays, to be read as the next word.
+inline void ClampPerft(std::string& text) {
+    static constexpr std::string_view word = "perft";
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at > 0 && !IsBlankChar(text[at - 1])) || (end < text.size() && !IsBlankChar(text[end]))) continue;
+        std::size_t start = end;
+        while (start < text.size() && IsBlankChar(text[start])) ++start;
+        std::size_t stop = start;
+        while (stop < text.size() && !IsBlankChar(text[stop]) && text[stop] != '\0') ++stop;
+        const std::string number = text.substr(start, stop - start);
+        char* parsed_end = nullptr;
+        const long long depth = std::strtoll(number.c_str(), &parsed_end, 0);
+        const std::size_t digits = std::size_t(parsed_end - number.c_str());
+        if (digits == 0) continue;
+        text.replace(start, digits, depth >= 2 ? "2" : "1");
+    }
+}
+
+// The files a session may name: those the console transcripts load, a position and a game.
+inline void SeedSessionFiles(const FreshDir& dir) {
+    static const NamedFiles files = ReadTranscriptFiles("console_");
+    for (const auto& [name, bytes] : files) WriteText(dir.File(name.c_str()), bytes);
+    WriteText(dir.File("p.fen"), "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1\n");
+    WriteText(dir.File("g.pgn"), "[Event \"x\"]\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0\n");
+}
+
+enum class Names { LOCAL, AS_GIVEN };
+
+// Runs the console on the text until it ends or quits; true when it quit through the quit hook.
+// The protocol names no files, and its slashes (1/2-1/2, 40/5) may stay as given.
+inline bool RunSession(std::string text, Names names) {
+    if (names == Names::LOCAL) KeepNamesLocal(text);
+    ClampPerft(text);
+    if (text.empty()) text.push_back(' ');
+    // Only the book compiler writes. A session that cannot name it reads the files of a kept
+    // folder, seeded once; one that can gets a fresh folder seeded the same way.
+    static bool kept_seeded = false;
+    const bool writes = text.find("makebookpgn") != std::string::npos;
+    FreshDir dir(writes ? FreshDir::FRESH : FreshDir::KEPT, writes ? "run" : "kept");
+    if (writes || !kept_seeded) {
+        SeedSessionFiles(dir);
+        kept_seeded = kept_seeded || !writes;
+    }
+    std::FILE* in = fmemopen(text.data(), text.size(), "r");
+    if (!in) std::abort();
+    SetInputStream(in);
+    bool quit = false;
+    try {
+        ConsoleLoop();
+    } catch (const Quit&) {
+        quit = true;
+    }
+    SetInputStream(nullptr);
+    std::fclose(in);
+    return quit;
+}
+
+}  // namespace fuzz
