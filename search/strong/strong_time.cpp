@@ -1,11 +1,17 @@
 #include "search/strong/strong_time.h"
 
+#include <climits>
+
 #include "search/clock.h"
+#include "search/think.h"
 
 namespace {
 
 constexpr int SUDDEN_DEATH_MOVES = 30;  // the moves a game is assumed to have left
 constexpr int MAX_MOVES_TO_GO = 50;
+// The first iteration may take this many times the hard limit, and never less than the floor.
+constexpr long long FIRST_ITERATION_FACTOR = 2;
+constexpr long long FIRST_ITERATION_FLOOR_MS = 100;
 
 long long Clamp(long long v, long long low, long long high) { return v < low ? low : v > high ? high : v; }
 
@@ -23,9 +29,7 @@ void PlanClock(const StrongLimits& l, TimePlan& plan) {
     plan.hard_ms = int(hard);
 }
 
-}  // namespace
-
-TimePlan PlanTime(const StrongLimits& limits, std::uint32_t start_ms) {
+TimePlan UncappedPlan(const StrongLimits& limits, std::uint32_t start_ms) {
     TimePlan plan;
     plan.start_ms = start_ms;
     if (limits.infinite) return plan;
@@ -47,6 +51,19 @@ TimePlan PlanTime(const StrongLimits& limits, std::uint32_t start_ms) {
     return plan;
 }
 
+}  // namespace
+
+// A harness's cap on every search's time holds here too, also over an infinite search.
+TimePlan PlanTime(const StrongLimits& limits, std::uint32_t start_ms) {
+    TimePlan plan = UncappedPlan(limits, start_ms);
+    if (think_time_cap == INT_MAX) return plan;
+    const int cap = think_time_cap > 0 ? think_time_cap : 1;
+    plan.hard_ms = plan.timed && plan.hard_ms < cap ? plan.hard_ms : cap;
+    plan.soft_ms = plan.timed && plan.soft_ms < plan.hard_ms ? plan.soft_ms : plan.hard_ms;
+    plan.timed = true;
+    return plan;
+}
+
 // Subtract as unsigned: the millisecond clock wraps, and the difference survives the wrap.
 int ElapsedMs(const TimePlan& plan) { return int(GetMs() - plan.start_ms); }
 
@@ -60,3 +77,9 @@ bool MayStartIteration(const TimePlan& plan, int best_changes) {
 }
 
 bool HardLimitReached(const TimePlan& plan) { return plan.timed && ElapsedMs(plan) >= plan.hard_ms; }
+
+bool FirstIterationLimitReached(const TimePlan& plan) {
+    if (!plan.timed) return false;
+    const long long limit = (long long)plan.hard_ms * FIRST_ITERATION_FACTOR;
+    return ElapsedMs(plan) >= (limit > FIRST_ITERATION_FLOOR_MS ? limit : FIRST_ITERATION_FLOOR_MS);
+}

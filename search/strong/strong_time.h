@@ -19,3 +19,7 @@ int ElapsedMs(const TimePlan& plan);
 // whose best move differed from the one before.
 bool MayStartIteration(const TimePlan& plan, int best_changes);
 bool HardLimitReached(const TimePlan& plan);
+// The first iteration runs to its end in normal play, whatever the budget, so there is always a
+// move; only a board so crowded that the first iteration alone outlasts a few budgets is cut
+// there too, and the move is then the best root move found so far.
+bool FirstIterationLimitReached(const TimePlan& plan);

@@ -1,7 +1,7 @@
-// The hard time limit through the real binary: at the console with st 1, and under the protocol
-// with one second on the clock, a crowded position whose first iteration alone would take
-// minutes still gets a legal move. The only bound on the run is a generous timeout that tells a
-// hung engine from a slow one; the tests assert what is played, not how fast.
+// The hard time limit through the real binary: at the console with st 1, under the protocol
+// with one second on the clock, and under UCI with a movetime of a second for both searchers, a crowded position whose
+// first iteration alone would take minutes still gets a legal move. The only bound on the run is a generous timeout
+// that tells a hung engine from a slow one; the tests assert what is played, not how fast.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -48,7 +48,8 @@ std::string RunEngine(const std::string& fen, const std::string& input) {
 void ExpectLegalMoveAfter(const std::string& out, const std::string& marker, const std::string& fen) {
     const std::size_t at = out.find(marker);
     ASSERT_NE(at, std::string::npos) << out;
-    const std::string text = out.substr(at + marker.size(), out.find('\n', at) - at - marker.size());
+    std::string text = out.substr(at + marker.size(), out.find('\n', at) - at - marker.size());
+    text = text.substr(0, text.find(' '));  // a ponder move may follow
     InitMoveTables();
     InitZobrist();
     LoadFenText(fen.c_str());
@@ -87,6 +88,19 @@ TEST(HardLimit, CrowdedPositionsGetALegalMoveUnderAOneSecondClock) {
         const std::string out = RunEngine(
             fen, "xboard\nprotover 2\nnew\nforce\n" + EditWords(fen) + "level 40 0:01 0\ntime 100\notim 100\ngo\n");
         ExpectLegalMoveAfter(out, "\nmove ", fen);
+    }
+}
+
+// The end of input lets a search with limits finish, so the answer comes only when the search
+// has stopped by itself.
+TEST(HardLimit, CrowdedPositionsGetALegalMoveUnderUci) {
+    for (const char* mode : {"strong", "classic"}) {
+        for (const char* fen : {NINE_QUEENS, FIFTEEN_QUEENS}) {
+            SCOPED_TRACE(mode);
+            const std::string out = RunEngine(fen, std::string("uci\nsetoption name SearchMode value ") + mode +
+                                                       "\nposition fen " + fen + "\ngo movetime 1000\n");
+            ExpectLegalMoveAfter(out, "bestmove ", fen);
+        }
     }
 }
 
