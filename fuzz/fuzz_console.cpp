@@ -11,7 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool book_loaded = (fuzz::LoadSmallBook(), true);
     (void)book_loaded;
     fuzz::Reset();
-    (void)fuzz::RunSession(std::string(reinterpret_cast<const char*>(data), size), fuzz::Names::LOCAL);
-    fuzz::CheckPosition();
+    fuzz::CheckSessionEnd(fuzz::RunSession(std::string(reinterpret_cast<const char*>(data), size), fuzz::Names::LOCAL));
     return 0;
 }

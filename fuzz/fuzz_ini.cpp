@@ -1,7 +1,10 @@
 // The configuration file, read and acted on in start-up's own order: the file, the table, the
 // book's size, the move tables and keys, a new game, the book's records.
+#include <sys/stat.h>
+
 #include <cstring>
 
+#include "book/opening_book.h"
 #include "book/probe.h"
 #include "frontend/init.h"
 #include "fuzz/harness.h"
@@ -16,12 +19,16 @@ namespace {
 constexpr int ALLOCATED_MB = 16;
 int table_mb = 1;  // the size of the table held now; StartUp allocates the smallest
 
-// Books the file may name: those of the ini transcripts, and one too short to size.
+// Books the file may name: those of the ini transcripts, one too short to size, a polyglot
+// book of one entry, and a pipe and a folder, which are not books at all.
 void SeedBooks(const fuzz::FreshDir& dir) {
     static const fuzz::NamedFiles files = fuzz::ReadTranscriptFiles("ini_");
     for (const auto& [name, bytes] : files)
         if (name != INI_FILE_NAME) fuzz::WriteText(dir.File(name.c_str()), bytes);
     fuzz::WriteText(dir.File("short.khv"), "[Book IO");
+    fuzz::WriteFile(dir.File("one.bin"), fuzz::ONE_POLYGLOT_ENTRY, sizeof fuzz::ONE_POLYGLOT_ENTRY);
+    mkfifo(dir.File("pipe.khv").c_str(), 0600);
+    mkdir(dir.File("folder.khv").c_str(), 0700);
 }
 
 void CheckTableSize() {
@@ -51,15 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (tt_size < 1 || tt_memory_mb < 1) fuzz::Fail("transposition table without a slot");
         table_mb = tt_memory_mb;
     }
-    // Only names inside the folder: a name elsewhere could be a device or a pipe.
+    // Only names inside the folder, where the pipe and the folder stand for the odd files.
     const char* name = book_file_name.data();
     if (std::strchr(name, '/') == nullptr && BookFileEntries(name) >= 0) {
-        AllocBook(name);
+        AllocOpeningBook(name);
         // Start-up builds the move tables and keys here; they depend on nothing in the file,
         // and StartUp has built them already.
         NewGame(1);
-        (void)LoadBook(name);
-        const std::uint32_t move = ProbeBook();
+        (void)LoadOpeningBook(name);
+        const std::uint32_t move = ProbeOpeningBook();
         if (move != 0) (void)IsLegalMove(move);
         fuzz::CheckPosition();
     }

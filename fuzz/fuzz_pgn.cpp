@@ -16,8 +16,20 @@ KH_FUZZ_MAX_LEN(65536)
 namespace {
 
 // How the compiler is pointed at its files. The first input byte picks one and the ply limit.
-enum class Names { NEW, EXISTING, SAME, DOT_SAME, HARD_LINK, SYMLINK, NOT_A_FOLDER, NO_FOLDER, FOLDER_OUT,
-                   FOLDER_IN, DISK_FULL, COUNT };
+enum class Names {
+    NEW,
+    EXISTING,
+    SAME,
+    DOT_SAME,
+    HARD_LINK,
+    SYMLINK,
+    NOT_A_FOLDER,
+    NO_FOLDER,
+    FOLDER_OUT,
+    FOLDER_IN,
+    DISK_FULL,
+    COUNT
+};
 
 constexpr int LIMITS[] = {20, 0, 2, 40, 799, 800, 1000, -5};
 
@@ -134,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case Names::NOT_A_FOLDER:
         case Names::NO_FOLDER: {
             const std::string bad = names == Names::NOT_A_FOLDER ? dir.File("in.pgn/out.khv") : dir.File("no/out.khv");
-            if (MakeBookFromPgn(in.c_str(), bad.c_str(), max_ply) != 0) fuzz::Fail("compiled to a path that cannot exist");
+            if (MakeBookFromPgn(in.c_str(), bad.c_str(), max_ply) != 0)
+                fuzz::Fail("compiled to a path that cannot exist");
             CheckNoLeftovers(dir, {"in.pgn"});
             break;
         }
@@ -150,7 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (MakeBookFromPgn(dir.File("games").c_str(), out.c_str(), max_ply) != 0) fuzz::Fail("compiled a folder");
             {
                 std::string after;
-                if (!fuzz::ReadFile(out, after) || after != OldBook()) fuzz::Fail("a failed compilation lost the old book");
+                if (!fuzz::ReadFile(out, after) || after != OldBook())
+                    fuzz::Fail("a failed compilation lost the old book");
             }
             break;
         case Names::DISK_FULL: {
@@ -162,7 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 CheckBook(out);
             } else {
                 std::string after;
-                if (!fuzz::ReadFile(out, after) || after != OldBook()) fuzz::Fail("a failed compilation lost the old book");
+                if (!fuzz::ReadFile(out, after) || after != OldBook())
+                    fuzz::Fail("a failed compilation lost the old book");
             }
             CheckNoLeftovers(dir, {"in.pgn", "out.khv"});
             break;

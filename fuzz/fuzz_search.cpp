@@ -1,7 +1,8 @@
 // A position and the limits to search it under: deep iterations, budgets of a few milliseconds,
 // boards crowded far beyond what a game reaches, and the clock that must stop every one of them.
 //
-// Bytes: the deepest iteration, the budget, a flags byte, then the position as FEN text.
+// Bytes: the deepest iteration, the budget, a flags byte (output, a second search, the
+// searcher), then the position as FEN text.
 #include <string>
 
 #include "board/notation.h"
@@ -9,6 +10,7 @@
 #include "frontend/fen.h"
 #include "fuzz/harness.h"
 #include "search/clock.h"
+#include "search/mode.h"
 
 // Three bytes of limits and the 256 bytes the FEN reader takes.
 KH_FUZZ_MAX_LEN(259)
@@ -26,6 +28,7 @@ struct Limits {
     int budget_ms;
     int output;
     bool second_search;  // play the move and search the reply too, on the table the first left
+    bool strong;         // the strong searcher instead of the classic one
 };
 
 Limits ReadLimits(const std::uint8_t* data) {
@@ -35,6 +38,7 @@ Limits ReadLimits(const std::uint8_t* data) {
     l.budget_ms = 1 + data[1] % MAX_BUDGET_MS;
     l.output = OUTPUTS[(data[2] & 3) % 3];
     l.second_search = (data[2] & 4) != 0;
+    l.strong = (data[2] & 8) != 0;
     return l;
 }
 
@@ -65,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     think_time_cap = MAX_BUDGET_MS;
     use_book = false;
     const Limits limits = ReadLimits(data);
+    search_mode = limits.strong ? SEARCH_STRONG : SEARCH_CLASSIC;
     const std::string fen(reinterpret_cast<const char*>(data + 3), size - 3);
     LoadFenText(fen.c_str());
     fuzz::CheckPosition();

@@ -11,8 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)book_loaded;
     fuzz::Reset();
     // The driver never hands control back: it ends through quit, also at the end of its input.
-    if (!fuzz::RunSession("xboard\n" + std::string(reinterpret_cast<const char*>(data), size), fuzz::Names::AS_GIVEN))
-        fuzz::Fail("the protocol driver returned");
-    fuzz::CheckPosition();
+    const fuzz::SessionEnd end =
+        fuzz::RunSession("xboard\n" + std::string(reinterpret_cast<const char*>(data), size), fuzz::Names::AS_GIVEN);
+    if (!end.quit) fuzz::Fail("the protocol driver returned");
+    fuzz::CheckSessionEnd(end);
     return 0;
 }

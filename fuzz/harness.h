@@ -31,16 +31,19 @@
 #include "frontend/input.h"
 #include "frontend/limits.h"
 #include "frontend/xboard.h"
+#include "search/mode.h"
 #include "search/search.h"
+#include "search/strong/strong_tt.h"
 #include "search/think.h"
 #include "search/tt.h"
+#include "search/tt_admin.h"
 
 // Each target states the longest input its reader can use; the fuzzer is told so unless the
 // command line says otherwise, so it does not spend its time on bytes nobody reads.
-#define KH_FUZZ_MAX_LEN(n)                                                \
-    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {        \
-        fuzz::DefaultFlag(argc, argv, "-max_len=", "-max_len=" #n);       \
-        return 0;                                                         \
+#define KH_FUZZ_MAX_LEN(n)                                          \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {  \
+        fuzz::DefaultFlag(argc, argv, "-max_len=", "-max_len=" #n); \
+        return 0;                                                   \
     }
 
 namespace fuzz {
@@ -106,8 +109,12 @@ inline bool ReadFile(const std::string& path, std::string& out) {
     std::abort();
 }
 
+// Whether the key must match the board. A run that ends with its input may end in the middle of
+// an edit, whose key is made when the edit is finished; the engine ends there, so nothing reads it.
+enum class Key { MUST_MATCH, MAY_BE_MID_EDIT };
+
 // The position must always be one the engine can go on from.
-inline void CheckPosition() {
+inline void CheckPosition(Key key = Key::MUST_MATCH) {
     if (side != WHITE && side != BLACK) Fail("side");
     if (xside != (side ^ 1)) Fail("xside");
     if (ep < 0 || ep > 64) Fail("ep range");
@@ -132,7 +139,7 @@ inline void CheckPosition() {
     if (colors[WHITE] != bb_color[WHITE] || colors[BLACK] != bb_color[BLACK]) Fail("colour masks");
     for (int p = PAWN; p <= KING; ++p)
         if (pieces[p] != bb_piece[p]) Fail("piece masks");
-    if (hash != ComputeHash()) Fail("hash != ComputeHash()");
+    if (key == Key::MUST_MATCH && hash != ComputeHash()) Fail("hash != ComputeHash()");
 }
 
 // The limits every console and protocol search of a harness runs under, whatever the input asks
@@ -172,6 +179,7 @@ inline void StartUp() {
     // Only part of the smallest table is used: every new game clears it, and a small one also
     // fills up and overwrites its slots within the short searches.
     tt_size = FUZZ_TT_SLOTS;
+    strong_table_mb = 1;
     AllocBook("no-such-book.khv");
     InitMoveTables();
     InitZobrist();
@@ -188,6 +196,10 @@ inline constexpr std::string_view SMALL_BOOK_PGN =
     "[Event \"c\"]\n1. d4 Nf6 2. c4 e6 3. Nc3 Bb4 4. e3 O-O 0-1\n"
     "[Event \"d\"]\n1. Nf3 Nf6 2. d4 e6 3. c4 Bb4+ 4. Nc3 O-O *\n"
     "[Event \"e\"]\n1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 1-0\n";
+
+// A polyglot book of one entry: e2e4 from the initial position, with weight 1.
+inline constexpr unsigned char ONE_POLYGLOT_ENTRY[16] = {0x46, 0x3b, 0x96, 0x18, 0x16, 0x91, 0xfc, 0x9c,
+                                                         0x03, 0x1c, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00};
 
 // Compiles the small book once and loads it, as start-up loads the book the ini names.
 inline void LoadSmallBook() {
@@ -252,11 +264,20 @@ private:
     Kind kind_;
 };
 
+// Back to the small table after an input that resized it, so the next input clears no more
+// than the first did.
+inline void RestoreSmallTable() {
+    if (tt_memory_mb != 1 && !ResizeTT(1)) Fail("the smallest table cannot be allocated");
+    tt_size = FUZZ_TT_SLOTS;
+    strong_table_mb = 1;
+}
+
 inline void Reset() {
     SetInputStream(nullptr);
     NewGame(1);
     // The book draws its move at random: the same input must draw the same way every time.
     SeedRand(1);
+    search_mode = SEARCH_CLASSIC;
     ShortSearches();
 }
 

@@ -1,6 +1,8 @@
 // One console session from fuzz bytes: the words go to the real console loop, in a fresh folder
 // holding the files the words may name.
 #pragma once
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,9 +15,9 @@ namespace fuzz {
 inline bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // File names stay inside the session's folder: no absolute path and no way up out of it.
-inline void KeepNamesLocal(std::string& text) {
-    for (char& c : text)
-        if (c == '/') c = '_';
+inline void KeepNamesLocal(std::string& text, std::size_t begin = 0, std::size_t end = std::string::npos) {
+    for (std::size_t i = begin; i < text.size() && i < end; ++i)
+        if (text[i] == '/') text[i] = '_';
 }
 
 // perft takes its depth at face value, and a deep count is a user's choice rather than a fault:
@@ -39,20 +41,54 @@ inline void ClampPerft(std::string& text) {
     }
 }
 
+// UCI options that would take the machine rather than test the engine: a table of gigabytes
+// (each new game clears all of it) is cut to 16 MB, and a book named by path stays inside the
+// folder. The option's name is matched the way the driver matches it, in any case.
+inline void CapUciOptions(std::string& text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const std::size_t end = std::min(text.find('\n', begin), text.size());
+        std::string lower = text.substr(begin, end - begin);
+        for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+        const std::size_t value = lower.find(" value ");
+        if (lower.find("setoption") != std::string::npos && value != std::string::npos) {
+            if (lower.find("hash") != std::string::npos) {
+                std::size_t digits = begin + value + 7;
+                while (digits < end && text[digits] == ' ') ++digits;
+                std::size_t stop = digits;
+                while (stop < end && std::isdigit(static_cast<unsigned char>(text[stop]))) ++stop;
+                if (stop - digits > 2 || (stop > digits && std::atoi(text.substr(digits, stop - digits).c_str()) > 16))
+                    text.replace(digits, stop - digits, "16");
+            }
+            if (lower.find("bookfile") != std::string::npos) KeepNamesLocal(text, begin, end);
+        }
+        begin = std::min(text.find('\n', begin), text.size()) + 1;
+    }
+}
+
 // The files a session may name: those the console transcripts load, a position and a game.
 inline void SeedSessionFiles(const FreshDir& dir) {
     static const NamedFiles files = ReadTranscriptFiles("console_");
     for (const auto& [name, bytes] : files) WriteText(dir.File(name.c_str()), bytes);
     WriteText(dir.File("p.fen"), "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1\n");
     WriteText(dir.File("g.pgn"), "[Event \"x\"]\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0\n");
+    WriteFile(dir.File("one.bin"), ONE_POLYGLOT_ENTRY, sizeof ONE_POLYGLOT_ENTRY);
+    std::string book;
+    if (ReadFile(BaseDir() + "/small.khv", book)) WriteText(dir.File("small.khv"), book);
 }
 
-enum class Names { LOCAL, AS_GIVEN };
+enum class Names { LOCAL, AS_GIVEN, UCI };
 
-// Runs the console on the text until it ends or quits; true when it quit through the quit hook.
-// The protocol names no files, and its slashes (1/2-1/2, 40/5) may stay as given.
-inline bool RunSession(std::string text, Names names) {
+struct SessionEnd {
+    bool quit;    // through the quit hook, as the protocol drivers always end
+    bool at_end;  // with all of the input read
+};
+
+// Runs the console on the text until it ends or quits. The protocol names no files, and its
+// slashes (1/2-1/2, 40/5) may stay as given.
+inline SessionEnd RunSession(std::string text, Names names) {
     if (names == Names::LOCAL) KeepNamesLocal(text);
+    if (names == Names::UCI) CapUciOptions(text);
     ClampPerft(text);
     if (text.empty()) text.push_back(' ');
     // Only the book compiler writes. A session that cannot name it reads the files of a kept
@@ -67,15 +103,21 @@ inline bool RunSession(std::string text, Names names) {
     std::FILE* in = fmemopen(text.data(), text.size(), "r");
     if (!in) std::abort();
     SetInputStream(in);
-    bool quit = false;
+    SessionEnd end{false, false};
     try {
         ConsoleLoop();
     } catch (const Quit&) {
-        quit = true;
+        end.quit = true;
     }
+    end.at_end = std::feof(in) != 0;
     SetInputStream(nullptr);
     std::fclose(in);
-    return quit;
+    return end;
+}
+
+// The position a session left; see Key.
+inline void CheckSessionEnd(const SessionEnd& end) {
+    CheckPosition(end.at_end ? Key::MAY_BE_MID_EDIT : Key::MUST_MATCH);
 }
 
 }  // namespace fuzz

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "search/think.h"
+
 namespace {
 
 constexpr std::int64_t MOVES_LEFT_GUESS = 30;  // the rest of the game, when no count was given
@@ -24,9 +26,7 @@ TimeBudget FromClock(const GoLimits& l) {
     return TimeBudget{std::min(Clamp(target / 2), hard), hard};
 }
 
-}  // namespace
-
-TimeBudget ClassicBudget(const GoLimits& l) {
+TimeBudget UncappedBudget(const GoLimits& l) {
     if (l.infinite) return TimeBudget{UNLIMITED_MS, UNLIMITED_MS};
     if (l.move_time_ms >= 0) {
         const std::uint32_t t = Clamp(l.move_time_ms - l.overhead_ms);
@@ -34,4 +34,13 @@ TimeBudget ClassicBudget(const GoLimits& l) {
     }
     if (l.time_left_ms >= 0) return FromClock(l);
     return TimeBudget{UNLIMITED_MS, UNLIMITED_MS};
+}
+
+}  // namespace
+
+// A harness's cap on every search's time holds under a driver's limits too.
+TimeBudget ClassicBudget(const GoLimits& l) {
+    const TimeBudget b = UncappedBudget(l);
+    const std::uint32_t cap = Clamp(think_time_cap);
+    return TimeBudget{std::min(b.soft_ms, cap), std::min(b.hard_ms, cap)};
 }
