@@ -55,16 +55,19 @@ inline std::uint64_t PawnKeys(int color) {
 
 }  // namespace
 
-// Walks the occupied squares only, one piece type at a time so that the key row is known
-// without reading the square; the result is the same XOR as a scan of all 64. MakeMove runs
-// this after every legal move, so it is the largest single cost of a perft. The colours
-// accumulate apart to keep two independent chains of work in flight.
+// The pawns through their rank tables, then the other pieces square by square; the result is
+// the same XOR as a scan of all 64. MakeMove runs this after every legal move, so it is the
+// largest single cost of a perft. The colours accumulate apart to keep two independent chains
+// of work in flight.
 std::uint64_t ComputeHash() {
     std::uint64_t white_key = zobrist_ep[ep] ^ zobrist_castle[castle] ^ PawnKeys(WHITE), black_key = PawnKeys(BLACK);
-    for (int piece = KNIGHT; piece <= KING; ++piece) {
-        Bitboard white = bb_color[WHITE] & bb_piece[piece], black = bb_color[BLACK] & bb_piece[piece];
-        while (white) white_key ^= zobrist_piece[piece][WHITE][PopLsb(white)];
-        while (black) black_key ^= zobrist_piece[piece][BLACK][PopLsb(black)];
+    for (Bitboard b = bb_color[WHITE] & ~bb_piece[PAWN]; b;) {
+        const int sq = PopLsb(b);
+        white_key ^= zobrist_piece[board[sq].piece][WHITE][sq];
+    }
+    for (Bitboard b = bb_color[BLACK] & ~bb_piece[PAWN]; b;) {
+        const int sq = PopLsb(b);
+        black_key ^= zobrist_piece[board[sq].piece][BLACK][sq];
     }
     if (side == BLACK) white_key ^= zobrist_side;
     return white_key ^ black_key;
