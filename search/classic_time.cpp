@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::int64_t MOVES_LEFT_GUESS = 30;  // the rest of the game, when no count was given
 constexpr std::int64_t MOVES_LEFT_CAP = 40;
+constexpr std::int64_t MOVE_TIME_MARGIN_MS = 5;
 
 std::uint32_t Clamp(std::int64_t ms) { return std::uint32_t(std::clamp<std::int64_t>(ms, 1, UNLIMITED_MS)); }
 
@@ -29,7 +30,9 @@ TimeBudget FromClock(const GoLimits& l) {
 TimeBudget UncappedBudget(const GoLimits& l) {
     if (l.infinite) return TimeBudget{UNLIMITED_MS, UNLIMITED_MS};
     if (l.move_time_ms >= 0) {
-        const std::uint32_t t = Clamp(l.move_time_ms - l.overhead_ms);
+        // A fixed time is the interface's own measure of the move, lag included, so only a few
+        // milliseconds of the overhead are kept back: the move comes just before the time is up.
+        const std::uint32_t t = Clamp(l.move_time_ms - std::min<std::int64_t>(l.overhead_ms, MOVE_TIME_MARGIN_MS));
         return TimeBudget{t, t};
     }
     if (l.time_left_ms >= 0) return FromClock(l);
