@@ -1,5 +1,6 @@
 // Real PGN as sites, databases and broadcasts write it, through the book compiler: the records
 // must be exactly those of the same games rewritten in plain PGN by pgn-extract.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,14 +27,21 @@ bool Unterminated(const fs::path& file) {
     return false;
 }
 
-TEST_F(RealPgn, SamplesCompileToTheRecordsOfTheirCleanedCopies) {
-    const fs::path folder = KH_SOURCE_DIR "/../shared/data/pgn-samples";
-    if (!fs::is_directory(folder)) GTEST_SKIP() << "no samples in " << folder << " (not part of the repository)";
-    if (!fs::exists(PGN_EXTRACT)) GTEST_SKIP() << PGN_EXTRACT << " is not installed";
+// The repository's own fixtures, and the shared real-file samples where they are present.
+std::vector<fs::path> Samples() {
     std::vector<fs::path> samples;
-    for (const auto& f : fs::directory_iterator(folder))
-        if (f.path().extension() == ".pgn") samples.push_back(f.path());
+    for (const fs::path& folder :
+         {fs::path(KH_TEST_DATA "/pgn"), fs::path(KH_SOURCE_DIR "/../shared/data/pgn-samples")})
+        if (fs::is_directory(folder))
+            for (const auto& f : fs::directory_iterator(folder))
+                if (f.path().extension() == ".pgn") samples.push_back(f.path());
     std::sort(samples.begin(), samples.end());
+    return samples;
+}
+
+TEST_F(RealPgn, SamplesCompileToTheRecordsOfTheirCleanedCopies) {
+    if (!fs::exists(PGN_EXTRACT)) GTEST_SKIP() << PGN_EXTRACT << " is not installed";
+    const std::vector<fs::path> samples = Samples();
     ASSERT_FALSE(samples.empty());
     for (const fs::path& sample : samples) {
         SCOPED_TRACE(sample.filename().string());
