@@ -15,13 +15,17 @@
 #   -o LIST   opponents, comma-separated from fairymax,phalanx,sjeng,gnuchess (default all four)
 #   -t TC     base time in xboard's minutes:seconds                       (default 0:10)
 #   -i INC    increment in seconds                                        (default 0.1)
+#   -r        play nothing: score the PGN files already in OUT_DIR (e.g. of several runs
+#             copied together as OPPONENT-*.pgn); ENGINE and PLAY_DIR are then ignored
 # Colours alternate within each match; the engine's own book varies the openings.
 set -u
 
 MODE=strong GAMES=20 JOBS=4 OPPONENTS=fairymax,phalanx,sjeng,gnuchess TC=0:10 INC=0.1
 STALL=${KH_GAUNTLET_STALL:-120}  # seconds without a line in a match's debug log: stuck
-while getopts "m:g:j:o:t:i:" opt; do
+REPORT_ONLY=0
+while getopts "m:g:j:o:t:i:r" opt; do
     case $opt in
+        r) REPORT_ONLY=1 ;;
         m) MODE=$OPTARG ;; g) GAMES=$OPTARG ;; j) JOBS=$OPTARG ;; o) OPPONENTS=$OPTARG ;;
         t) TC=$OPTARG ;; i) INC=$OPTARG ;; *) exit 2 ;;
     esac
@@ -53,6 +57,8 @@ for o in ${OPPONENTS//,/ }; do
 done
 command -v xboard >/dev/null && command -v Xvfb >/dev/null || { echo "xboard and Xvfb are needed" >&2; exit 2; }
 
+T0=$(date +%s)
+if [ "$REPORT_ONLY" = 0 ]; then
 # --- the engine's folder: a copy with the chosen search mode ----------------------------------
 WORK="$OUT/work"
 rm -rf "$WORK"
@@ -123,7 +129,6 @@ for o in ${OPPONENTS//,/ }; do
     done
 done
 rm -f "$OUT"/*.pgn "$OUT"/xboard-*.log "$OUT"/summary.txt
-T0=$(date +%s)
 running=()
 for job in "${QUEUE[@]}"; do
     while [ "${#running[@]}" -ge "$JOBS" ]; do
@@ -139,6 +144,7 @@ for job in "${QUEUE[@]}"; do
     running+=($!)
 done
 wait
+fi
 
 # --- the score per opponent --------------------------------------------------------------------
 # Reads White, Black and Result from every game and scores it from the engine's side.
@@ -175,6 +181,9 @@ score_games() {  # opponent
     echo "Kestrelhaven ($MODE search) at $TC + $INC under xboard, $(( $(date +%s) - T0 )) s"
     for o in ${OPPONENTS//,/ }; do printf '  %-9s %s\n' "$o" "$(score_games "$o")"; done
     # Time losses of the engine: the one thing that must never appear.
-    flags=$(cat "$OUT"/*.pgn 2>/dev/null | grep -c 'Kestrelhaven.*on time\|{[A-Za-z]* wins on time}' || true)
-    echo "  games lost or won on time (either side): $flags"
+    cat "$OUT"/*.pgn 2>/dev/null | awk '
+        /^\[White / { white = $0 } /^\[Black / { black = $0 }
+        /White wins on time/ { if (black ~ /Kestrelhaven/) ours++; else theirs++ }
+        /Black wins on time/ { if (white ~ /Kestrelhaven/) ours++; else theirs++ }
+        END { printf "  lost on time: Kestrelhaven %d, its opponents %d\n", ours, theirs }'
 } | tee "$OUT/summary.txt"
