@@ -439,6 +439,14 @@ TEST(UciSession, TinyClocksAreNeverOverstepped) {
         EXPECT_NE(BestMove(e.Last("bestmove", 5000)).front(), '<');
         EXPECT_LE(MsSince(t), c.within_ms);
     }
+    // Black's clock is btime: a generous wtime must not lend Black its time.
+    e.Send("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1");
+    e.Send("isready");
+    e.Until("readyok");
+    const auto t = Clock::now();
+    e.Send("go wtime 600000 btime 30 winc 10000 binc 0");
+    EXPECT_NE(BestMove(e.Last("bestmove", 5000)).front(), '<');
+    EXPECT_LE(MsSince(t), 30);
 }
 
 // Hash resizes the table (the option's default then shows the new size), Clear Hash empties
