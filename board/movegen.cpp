@@ -98,7 +98,9 @@ constexpr std::array<std::array<Bitboard, 64>, 7> MakeReach() {
 constexpr std::array<std::array<Bitboard, 64>, 7> piece_reach = MakeReach();
 static_assert(piece_reach[QUEEN][0] == (piece_reach[ROOK][0] | piece_reach[BISHOP][0]));
 
-// Knights and kings: one step per ray.
+// Knights and kings: one step per ray. With quiet moves wanted, every step off the own pieces
+// is a move, so the entry is written whatever the square holds and kept by advancing the list's
+// end or not: no branch on the board's contents, which the predictor cannot learn.
 template <bool CapturesOnly>
 void StepMoves(int s, int piece) {
     const auto& rays = move_table[piece][s];
@@ -106,11 +108,15 @@ void StepMoves(int s, int piece) {
         const int to = rays[r][0];
         if (to == OFF_BOARD) continue;
         const int color = board[to].color;
-        if (color == NONE) {
-            if (!CapturesOnly) Add(s, to, 0, history[s][to]);
-        } else if (color == xside) {
-            Add(s, to, MOVE_CAPTURE, CaptureScore(s, to));
+        if (CapturesOnly) {
+            if (color == xside) Add(s, to, MOVE_CAPTURE, CaptureScore(s, to));
+            continue;
         }
+        const bool capture = color == xside;
+        GenMove& g = move_stack[ply_end[ply]];
+        g.move = Move{std::uint8_t(s), std::uint8_t(to), 0, std::uint8_t(capture ? MOVE_CAPTURE : 0)};
+        g.score = capture ? CaptureScore(s, to) : history[s][to];
+        ply_end[ply] += color != side;
     }
 }
 
