@@ -34,7 +34,9 @@ PolyglotEntry DecodePolyglotEntry(const unsigned char* bytes) {
 
 bool ReadPolyglotEntries(std::FILE* f, const char* name, std::vector<PolyglotEntry>& entries) {
     entries.clear();
-    std::vector<unsigned char> buffer(POLYGLOT_ENTRY_SIZE * 65536);
+    // 64 KiB reads are as quick as larger ones, and a buffer this size is reused by the allocator
+    // instead of being mapped and zeroed afresh for every book read.
+    std::vector<unsigned char> buffer(POLYGLOT_ENTRY_SIZE * 4096);
     std::size_t carry = 0;
     for (;;) {
         const std::size_t got = std::fread(buffer.data() + carry, 1, buffer.size() - carry, f);

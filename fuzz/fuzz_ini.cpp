@@ -44,8 +44,10 @@ void CheckTableSize() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::StartUp();
     fuzz::Reset();
-    fuzz::FreshDir dir;
-    SeedBooks(dir);
+    // Start-up only reads: the books stay in a kept folder, seeded once, beside the ini.
+    fuzz::FreshDir dir(fuzz::FreshDir::KEPT, "kept");
+    static const bool seeded = (SeedBooks(dir), true);
+    (void)seeded;
     if (!fuzz::WriteFile(dir.File("fuzz.ini"), data, size)) return 0;
     ReadIniFile("fuzz.ini");
     if (std::memchr(book_file_name.data(), 0, book_file_name.size()) == nullptr) fuzz::Fail("book name unterminated");
@@ -56,7 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FreeTT();
         AllocTT();
         if (tt_size < 1 || tt_memory_mb < 1) fuzz::Fail("transposition table without a slot");
+        if (tt_size != TTSlotsFor(tt_memory_mb)) fuzz::Fail("the table has other than its slot count");
         table_mb = tt_memory_mb;
+        // Only the first slots are cleared by each new game from here on, as in the other targets.
+        tt_size = fuzz::FUZZ_TT_SLOTS;
     }
     // Only names inside the folder, where the pipe and the folder stand for the odd files.
     const char* name = book_file_name.data();

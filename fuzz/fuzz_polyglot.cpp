@@ -1,0 +1,101 @@
+// Polyglot book bytes: recognising the format, sizing and loading, the draw of a move in a few
+// positions (by weight and the heaviest only), the same through the book the ini names, and the
+// entries written back unchanged.
+#include <vector>
+
+#include "book/opening_book.h"
+#include "book/polyglot_book.h"
+#include "book/polyglot_entry.h"
+#include "book/probe.h"
+#include "frontend/fen.h"
+#include "fuzz/harness.h"
+
+// 256 entries: more than any position here has.
+KH_FUZZ_MAX_LEN(4096)
+
+namespace {
+
+const char* const positions[] = {
+    nullptr,  // the initial position
+    "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+    "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+    "r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPpP/R3K2R w KQkq - 0 1",
+    "4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1",  // rights without rooks
+};
+
+void SetPosition(const char* fen) {
+    if (fen)
+        LoadFenText(fen);
+    else
+        NewGame(0);
+    ply = 0;
+}
+
+void CheckDraw(std::uint32_t move, int chosen, int count) {
+    if ((move == 0) != (count == 0) || chosen < 0 || chosen > count || (count > 0 && chosen < 1))
+        fuzz::Fail("the draw's count and choice disagree");
+    if (move != 0 && !IsLegalMove(move)) fuzz::Fail("the book gave an illegal move");
+    fuzz::CheckPosition();
+}
+
+void ProbeEverywhere() {
+    for (const char* fen : positions) {
+        SetPosition(fen);
+        for (bool best : {false, true}) {
+            book_best_move_only = best;
+            int chosen = 0, count = 0;
+            CheckDraw(DrawPolyglotMove(chosen, count), chosen, count);
+            const std::uint32_t printed = ProbePolyglotBook();
+            if (printed != 0 && !IsLegalMove(printed)) fuzz::Fail("the printed draw gave an illegal move");
+        }
+    }
+    book_best_move_only = false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::StartUp();
+    fuzz::Reset();
+    const std::string name = fuzz::ScratchFile("fuzz.bin");
+    if (!fuzz::WriteFile(name, data, size)) return 0;
+    // Our own header (its version at offset 18) makes a file ours, whatever its name.
+    const bool ours = size >= BOOK_HEADER_SIZE && std::memcmp(data + 18, BOOK_IO_VERSION, 4) == 0;
+    if (IsPolyglotBookFile(name.c_str()) == ours) fuzz::Fail("the format test took one format for the other");
+    if (ours) return 0;
+
+    std::vector<PolyglotEntry> entries;
+    if (!ReadPolyglotFile(name.c_str(), entries)) fuzz::Fail("a readable file reads as no book");
+    if (entries.size() != size / POLYGLOT_ENTRY_SIZE) fuzz::Fail("entry count");
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        unsigned char bytes[POLYGLOT_ENTRY_SIZE];
+        EncodePolyglotEntry(entries[i], bytes);
+        if (std::memcmp(bytes, data + i * POLYGLOT_ENTRY_SIZE, POLYGLOT_ENTRY_SIZE) != 0)
+            fuzz::Fail("an entry does not encode back to its bytes");
+    }
+    const std::string copy = fuzz::ScratchFile("copy.bin");
+    if (!WritePolyglotFile(copy.c_str(), entries)) fuzz::Fail("the entries cannot be written");
+    std::string written;
+    if (!fuzz::ReadFile(copy, written) ||
+        written != std::string(reinterpret_cast<const char*>(data), entries.size() * POLYGLOT_ENTRY_SIZE))
+        fuzz::Fail("the entries written differ from those read");
+
+    AllocPolyglotBook(name.c_str());
+    if (!LoadPolyglotBook(name.c_str())) fuzz::Fail("the polyglot book does not load");
+    for (std::size_t i = 1; i < polyglot_book.size(); ++i)
+        if (polyglot_book[i - 1].key > polyglot_book[i].key) fuzz::Fail("the loaded book is not sorted by key");
+    ProbeEverywhere();
+
+    // The same file as the configured book, in start-up's order.
+    AllocOpeningBook(name.c_str());
+    if (!polyglot_book_active) fuzz::Fail("the configured .bin book is not taken for a polyglot book");
+    (void)LoadOpeningBook(name.c_str());
+    for (const char* fen : positions) {
+        SetPosition(fen);
+        const std::uint32_t move = ProbeOpeningBook();
+        if (move != 0 && !IsLegalMove(move)) fuzz::Fail("the configured book gave an illegal move");
+        fuzz::CheckPosition();
+    }
+    AllocOpeningBook("no-such-book.khv");
+    return 0;
+}

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# A fuzz campaign on one target: WORKERS processes share one corpus and run RUNS inputs between
+# them, then the totals are printed (inputs, inputs per second, workers, coverage, findings).
+# The corpus and any artifacts stay in the build folder, under fuzz/campaign/TARGET; a campaign
+# started again goes on from the corpus it left. The seeds are those the fuzz test copies.
+#
+#   tools/fuzz_campaign.sh TARGET RUNS WORKERS [BUILD_DIR]
+#   tools/fuzz_campaign.sh fen 10000000 3
+set -euo pipefail
+[ $# -ge 3 ] || { sed -n '2,8p' "$0"; exit 2; }
+target=$1 runs=$2 workers=$3 build=${4:-build-fuzz}
+fuzzer=$build/fuzz/fuzz_$target
+[ -x "$fuzzer" ] || { echo "no $fuzzer: build the fuzz preset first" >&2; exit 2; }
+dir=$build/fuzz/campaign/$target
+mkdir -p "$dir/corpus" "$dir/artifacts"
+if [ -z "$(ls -A "$dir/corpus")" ]; then
+  # One input through the fuzz test gathers the seeds the way it always does.
+  ctest --test-dir "$build" -R "^fuzz_${target}\$" >/dev/null || true
+  cp "$build/fuzz/run/$target/corpus/"* "$dir/corpus/" 2>/dev/null || true
+fi
+
+start=$(date +%s)
+pids=()
+for ((w = 1; w <= workers; w++)); do
+  "$fuzzer" -runs=$((runs / workers)) -seed="$w$start" -reload=1 -timeout=60 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/worker$w.log" 2>&1 &
+  pids+=($!)
+done
+status=0
+for p in "${pids[@]}"; do wait "$p" || status=1; done
+seconds=$(($(date +%s) - start))
+
+executed=$(cat "$dir"/worker*.log | awk '/stat::number_of_executed_units/ {n += $2} END {print n + 0}')
+coverage=$(grep -h -o 'cov: [0-9]* ft: [0-9]*' "$dir"/worker*.log | sort -t' ' -k2 -n | tail -1)
+findings=$(find "$dir/artifacts" -type f | wc -l)
+echo "$target: $executed inputs in ${seconds} s, $((executed / (seconds > 0 ? seconds : 1))) per second," \
+     "$workers workers, $coverage, $findings findings"
+[ "$findings" -eq 0 ] || ls "$dir/artifacts"
+exit $status
