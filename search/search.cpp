@@ -64,8 +64,10 @@ void PickMove(int from) {
     if (best_index != from) std::swap(move_stack[from], move_stack[best_index]);
 }
 
-int LeafSearch(int alpha, int beta) {
-    TTEntry& e = SlotTT();
+namespace {
+
+// The leaf procedure on the slot of the current position, found by the caller.
+int LeafOnSlot(TTEntry& e, int alpha, int beta) {
     int value;
     if (ProbeTT(e, alpha, beta, value)) return value;
     value = Quiesce(alpha, beta, QUIESCE_DEPTH);
@@ -77,6 +79,10 @@ int LeafSearch(int alpha, int beta) {
     return value;
 }
 
+}  // namespace
+
+int LeafSearch(int alpha, int beta) { return LeafOnSlot(SlotTT(), alpha, beta); }
+
 // Leaves the position as it found it, also when the clock stops the search: the moves are
 // taken back on the way out, and stop_search tells every caller to return at once.
 int Search(int depth, int alpha, int beta) {
@@ -84,7 +90,8 @@ int Search(int depth, int alpha, int beta) {
     // the root and every few nodes. A leaf's table slot is seldom in the cache, so it is asked
     // for at once and arrives while the node gets going.
     ++nodes;
-    if (depth <= 0) __builtin_prefetch(&SlotTT());
+    TTEntry* const leaf_slot = depth <= 0 ? &SlotTT() : nullptr;
+    if (leaf_slot) __builtin_prefetch(leaf_slot);
     const bool poll_clock = ply == 0 || nodes % SEARCH_POLL_INTERVAL == 0;
     if (abort_search.load(std::memory_order_relaxed) || (poll_clock && TimeIsUp())) {
         stop_search = 1;
@@ -93,7 +100,8 @@ int Search(int depth, int alpha, int beta) {
     pv_length[ply] = ply;
 
     // Step 2. Leaves, and nodes the per-ply tables or the game history have no room beyond.
-    if (depth <= 0 || ply >= MAX_PLY - 1 || HistRoom() <= 0) return LeafSearch(alpha, beta);
+    if (leaf_slot) return LeafOnSlot(*leaf_slot, alpha, beta);
+    if (ply >= MAX_PLY - 1 || HistRoom() <= 0) return LeafSearch(alpha, beta);
 
     // Step 3. Repetition inside the tree is a draw; the root is always searched.
     if (ply > 0 && Reps()) return 0;
