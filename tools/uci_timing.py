@@ -24,8 +24,8 @@ REPEATS = 5
 
 
 class Engine:
-    def __init__(self, spec):
-        command, *settings = spec.split(",")
+    def __init__(self, engine_line):
+        command, *settings = engine_line.split(",")
         self.folder = tempfile.mkdtemp(prefix="kh-timing-")
         self.proc = subprocess.Popen([os.path.abspath(command)], cwd=self.folder, stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1)
