@@ -143,7 +143,8 @@ inline void CheckPosition(Key key = Key::MUST_MATCH) {
 }
 
 // The limits every console and protocol search of a harness runs under, whatever the input asks
-// for: two plies and a few milliseconds. The search itself has a target of its own.
+// for: one iteration and two milliseconds (or the hard limit of a first iteration on a crowded
+// board). Deeper searches have a target of their own.
 inline constexpr int SHORT_SEARCH_MS = 2;
 inline constexpr int FUZZ_TT_SLOTS = 4096;
 
