@@ -220,3 +220,14 @@ void GenCaptures() {
     EnPassantCaptures();
     first_move[ply + 1] = ply_end[ply];
 }
+
+std::uint32_t FirstLegalMove() {
+    ply = 0;
+    GenMoves();
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        if (!MakeMove(move_stack[i].move)) continue;
+        TakeBack();
+        return MoveId(move_stack[i].move);
+    }
+    return 0;
+}

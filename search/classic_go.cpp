@@ -23,17 +23,6 @@ void ResetSearch() {
     nodes = qnodes = max_ply_reached = stop_search = 0;
 }
 
-std::uint32_t FirstLegalMove() {
-    ply = 0;
-    GenMoves();
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        if (!MakeMove(move_stack[i].move)) continue;
-        TakeBack();
-        return MoveId(move_stack[i].move);
-    }
-    return 0;
-}
-
 // A full-width search that has seen a mate within its depth has seen every shorter one.
 bool MateSettled(int score, int depth) {
     const int distance = score > 0 ? MATE_SCORE - score : MATE_SCORE + score;

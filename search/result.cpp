@@ -28,22 +28,6 @@ int Reps() {
     return r;
 }
 
-namespace {
-
-bool HasLegalMove() {
-    ply = 0;
-    GenMoves();
-    for (int i = 0; i < ply_end[0]; ++i) {
-        if (MakeMove(move_stack[i].move)) {
-            TakeBack();
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
 int PrintResult() {
     // A game that has filled the history cannot record another move: it ends drawn here
     // rather than let the missing room pass for a mate or a stalemate.
@@ -51,7 +35,7 @@ int PrintResult() {
         std::printf("1/2-1/2 {Draw by game length}\n");
         return 1;
     }
-    if (!HasLegalMove()) {
+    if (FirstLegalMove() == 0) {
         if (!InCheck(side))
             std::printf("1/2-1/2 {-Stalemate-}\n");
         else if (side == WHITE)

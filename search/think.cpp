@@ -40,15 +40,10 @@ std::uint32_t IterationLimit(int iteration) {
 // A search cut before any root move finished still has to answer with a move while there is one.
 void EnsureRootMove() {
     if (pv[0][0] != 0) return;
-    ply = 0;
-    GenMoves();
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        if (!MakeMove(move_stack[i].move)) continue;
-        TakeBack();
-        pv[0][0] = MoveId(move_stack[i].move);
-        pv_length[0] = 1;
-        return;
-    }
+    const std::uint32_t m = FirstLegalMove();
+    if (m == 0) return;
+    pv[0][0] = m;
+    pv_length[0] = 1;
 }
 
 double Seconds(std::uint32_t from, std::uint32_t to) { return double(to - from) / 1000.0; }

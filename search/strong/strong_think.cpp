@@ -32,18 +32,6 @@ void PrepareSearch() {
     order_tables.killers = {};
 }
 
-// The first legal move at the root, or 0 when there is none.
-std::uint32_t AnyLegalMove() {
-    first_move[0] = 0;
-    GenMoves();
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        if (!MakeMove(move_stack[i].move)) continue;
-        TakeBack();
-        return MoveId(move_stack[i].move);
-    }
-    return 0;
-}
-
 // One iteration, widening the window around the last score until the result falls inside.
 int AspirationSearch(int depth, int last_score) {
     auto& s = strong_state;
@@ -100,7 +88,7 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
     s.null_played = {};
 
     StrongResult result;
-    result.best = AnyLegalMove();
+    result.best = FirstLegalMove();
     if (result.best == 0) return result;
 
     const int last_depth = limits.depth > 0 && limits.depth < MAX_PLY - 1 ? limits.depth : MAX_PLY - 1;
