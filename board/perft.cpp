@@ -3,6 +3,8 @@
 #include "board/board.h"
 #include "board/movegen.h"
 
+int perft_depth_cap = MAX_PLY;
+
 // Every leaf is made and taken back, so the count also exercises the key cross-check.
 std::uint64_t Perft(int depth) {
     if (depth <= 0) return 1;
@@ -18,6 +20,7 @@ std::uint64_t Perft(int depth) {
 }
 
 std::uint64_t PerftDivide(int depth, void (*report)(Move root, std::uint64_t leaves)) {
+    if (depth > perft_depth_cap) depth = perft_depth_cap;
     ply = 0;
     GenMoves();
     std::uint64_t total = 0;

@@ -4,6 +4,10 @@
 
 #include "board/types.h"
 
+// The deepest count the console and the drivers hand to Perft, whatever depth was asked for; only
+// harnesses that must keep every command short lower it.
+extern int perft_depth_cap;
+
 std::uint64_t Perft(int depth);
 // Perft split by the legal root moves, in generation order: report is called once per root move
 // with its leaf count. Returns the total. Leaves ply at 0.

@@ -61,7 +61,8 @@ bool GoPerft(const UciLine& l) {
         return true;
     }
     ply = 0;
-    UciSend("info string perft %d nodes %llu", depth, static_cast<unsigned long long>(::Perft(depth)));
+    UciSend("info string perft %d nodes %llu", depth,
+            static_cast<unsigned long long>(::Perft(depth < perft_depth_cap ? depth : perft_depth_cap)));
     return true;
 }
 

@@ -24,6 +24,7 @@
 #include "board/board.h"
 #include "board/movegen.h"
 #include "board/offsets.h"
+#include "board/perft.h"
 #include "board/random.h"
 #include "board/zobrist.h"
 #include "book/book.h"
@@ -151,6 +152,8 @@ inline constexpr int FUZZ_TT_SLOTS = 4096;
 inline void ShortSearches() {
     think_depth_cap = 1;
     think_time_cap = SHORT_SEARCH_MS;
+    // A deep perft is a user's choice, not a fault: counts stop at two plies here.
+    perft_depth_cap = 2;
     max_depth = 1;
     max_time = SHORT_SEARCH_MS;
     fixed_depth = 0;

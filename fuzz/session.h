@@ -20,27 +20,6 @@ inline void KeepNamesLocal(std::string& text, std::size_t begin = 0, std::size_t
         if (text[i] == '/') text[i] = '_';
 }
 
-// perft takes its depth at face value, and a deep count is a user's choice rather than a fault:
-// the number after each "perft" becomes depth 1 (for a number below 2) or 2, and whatever
-// follows the number inside its word stays, to be read as the next word.
-inline void ClampPerft(std::string& text) {
-    static constexpr std::string_view word = "perft";
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-        const std::size_t end = at + word.size();
-        if ((at > 0 && !IsBlankChar(text[at - 1])) || (end < text.size() && !IsBlankChar(text[end]))) continue;
-        std::size_t start = end;
-        while (start < text.size() && IsBlankChar(text[start])) ++start;
-        std::size_t stop = start;
-        while (stop < text.size() && !IsBlankChar(text[stop]) && text[stop] != '\0') ++stop;
-        const std::string number = text.substr(start, stop - start);
-        char* parsed_end = nullptr;
-        const long long depth = std::strtoll(number.c_str(), &parsed_end, 0);
-        const std::size_t digits = std::size_t(parsed_end - number.c_str());
-        if (digits == 0) continue;
-        text.replace(start, digits, depth >= 2 ? "2" : "1");
-    }
-}
-
 // UCI options that would take the machine rather than test the engine: a table of gigabytes
 // (each new game clears all of it) is cut to 16 MB, and a book named by path stays inside the
 // folder. The option's name is matched the way the driver matches it, in any case.
@@ -89,7 +68,6 @@ struct SessionEnd {
 inline SessionEnd RunSession(std::string text, Names names) {
     if (names == Names::LOCAL) KeepNamesLocal(text);
     if (names == Names::UCI) CapUciOptions(text);
-    ClampPerft(text);
     if (text.empty()) text.push_back(' ');
     // Only the book compiler writes. A session that cannot name it reads the files of a kept
     // folder, seeded once; one that can gets a fresh folder seeded the same way.

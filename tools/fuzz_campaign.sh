@@ -9,9 +9,11 @@
 set -euo pipefail
 [ $# -ge 3 ] || { sed -n '2,8p' "$0"; exit 2; }
 target=$1 runs=$2 workers=$3 build=${4:-build-fuzz}
-fuzzer=$build/fuzz/fuzz_$target
+fuzzer=$(realpath -m "$build/fuzz/fuzz_$target")
 [ -x "$fuzzer" ] || { echo "no $fuzzer: build the fuzz preset first" >&2; exit 2; }
-dir=$build/fuzz/campaign/$target
+# Absolute paths: the harnesses change folder while the engine runs, and a crash or timeout is
+# written from there.
+dir=$(realpath -m "$build/fuzz/campaign/$target")
 mkdir -p "$dir/corpus" "$dir/artifacts"
 if [ -z "$(ls -A "$dir/corpus")" ]; then
   # One input through the fuzz test gathers the seeds the way it always does.
