@@ -1,5 +1,7 @@
 #include "frontend/uci_go.h"
 
+#include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -12,6 +14,7 @@
 #include "book/probe.h"
 #include "frontend/uci_io.h"
 #include "frontend/uci_options.h"
+#include "frontend/uci_position.h"
 #include "frontend/uci_report.h"
 #include "search/abort.h"
 #include "search/think.h"
@@ -55,7 +58,9 @@ bool BookAnswer(SearchOutcome& out) {
 
 void RunSearch(GoLimits limits) {
     SearchOutcome out{};
-    if (limits.infinite || !BookAnswer(out)) out = uci_settings.searcher->go(limits, SendIteration);
+    // The book knows nothing of searchmoves: its move might not be among them.
+    const bool book = !limits.infinite && limits.search_moves.empty();
+    if (!book || !BookAnswer(out)) out = uci_settings.searcher->go(limits, SendIteration);
     if (!out.best) SendNoMove(InCheck(side));
     if (limits.infinite) WaitForStop();
     SendBestMove(out);
@@ -65,6 +70,30 @@ void RunSearch(GoLimits limits) {
 std::int64_t Millis(const std::string& word) {
     const long long v = std::strtoll(word.c_str(), nullptr, 10);
     return v < 0 ? 0 : v > (1LL << 40) ? (1LL << 40) : v;
+}
+
+// The words of go that end a searchmoves list: GUIs usually put the list last, but need not.
+constexpr std::array<const char*, 11> go_words = {"wtime", "btime", "winc", "binc",     "movestogo", "movetime",
+                                                  "depth", "nodes", "mate", "infinite", "ponder"};
+
+bool IsGoWord(const std::string& word) {
+    return std::find_if(go_words.begin(), go_words.end(), [&](const char* g) { return word == g; }) != go_words.end();
+}
+
+// Reads the moves from `first` up to the next word of go; returns where that word stands.
+// Text that names no legal move is left out; a list without a legal move restricts nothing.
+std::size_t ReadSearchMoves(const std::vector<std::string>& w, std::size_t first, std::vector<std::uint32_t>& moves) {
+    std::size_t i = first;
+    for (; i < w.size() && !IsGoWord(w[i]); ++i) {
+        const std::uint32_t id = ParseUciMove(w[i]);
+        if (id) {
+            moves.push_back(id);
+        } else {
+            UciSend("info string searchmoves: %.20s is not a legal move here; it is left out", w[i].c_str());
+        }
+    }
+    if (moves.empty()) UciSend("info string searchmoves names no legal move; every move is searched");
+    return i;
 }
 
 }  // namespace
@@ -79,8 +108,10 @@ GoLimits ParseGo(const std::vector<std::string>& w) {
             l.infinite = true;
             continue;
         }
-        // Not offered: the searchers have no way to leave root moves out.
-        if (key == "searchmoves") UciSend("info string searchmoves is not supported; every move is searched");
+        if (key == "searchmoves") {
+            i = ReadSearchMoves(w, i + 1, l.search_moves) - 1;
+            continue;
+        }
         if (i + 1 >= w.size()) break;
         const std::int64_t n = Millis(w[i + 1]);
         const int small = int(n > 1000 ? 1000 : n);
@@ -99,7 +130,7 @@ GoLimits ParseGo(const std::vector<std::string>& w) {
         } else if (key == "mate") {
             l.depth = 2 * small - 1;  // a mate in n moves lies within 2n - 1 plies
         } else {
-            continue;  // searchmoves and its moves, or words no go takes
+            continue;  // words no go takes
         }
         ++i;
     }

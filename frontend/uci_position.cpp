@@ -152,23 +152,28 @@ void PlayMoves(const std::vector<std::string>& words, std::size_t first) {
     for (std::size_t i = first; i < words.size(); ++i) {
         const std::string& text = words[i];
         MakeHistoryRoom(SEARCH_HISTORY_ROOM);
-        const std::uint32_t id = text.size() == 4 || text.size() == 5 ? ParseMove(text.c_str()) : 0;
-        const Move m = MoveFromId(id);
-        const bool promotes = id && (m.bits & MOVE_PROMOTION);
-        // The letter must name the piece exactly: e7e8 alone, or e2e4q, is no move.
-        const bool letter_fits = text.size() == 5 ? promotes && text[4] == "  nbrq"[m.promote] : !promotes;
-        if (!id || !letter_fits) {
+        const std::uint32_t id = ParseUciMove(text);
+        if (!id) {
             UciSend("info string move %zu (%s) is not legal here; it and the moves after it were not played",
                     i - first + 1, text.c_str());
             break;
         }
-        MakeMove(m);
+        MakeMove(MoveFromId(id));
         ply = 0;
     }
     MakeHistoryRoom(SEARCH_HISTORY_ROOM);
 }
 
 }  // namespace
+
+std::uint32_t ParseUciMove(const std::string& text) {
+    const std::uint32_t id = text.size() == 4 || text.size() == 5 ? ParseMove(text.c_str()) : 0;
+    const Move m = MoveFromId(id);
+    const bool promotes = id && (m.bits & MOVE_PROMOTION);
+    // The letter must name the piece exactly: e7e8 alone, or e2e4q, is no move.
+    const bool letter_fits = text.size() == 5 ? promotes && text[4] == "  nbrq"[m.promote] : !promotes;
+    return letter_fits ? id : 0;
+}
 
 std::string SetUpFen(const std::vector<std::string>& fields) {
     FenBoard b{};

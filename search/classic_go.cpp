@@ -1,8 +1,8 @@
 #include "search/classic_go.h"
 
 #include "board/board.h"
-#include "board/movegen.h"
 #include "search/classic_time.h"
+#include "search/root_moves.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "search/tt_admin.h"
@@ -45,12 +45,13 @@ void Report(ReportSink report, int depth, int score, const Progress& p) {
 SearchOutcome Answer(const Progress& p) {
     if (stop_search && pv_length[0] > 0) return SearchOutcome{pv[0][0], pv_length[0] > 1 ? pv[0][1] : 0};
     if (p.best) return SearchOutcome{p.best, p.ponder};
-    return SearchOutcome{FirstLegalMove(), 0};
+    return SearchOutcome{FirstRootMove(), 0};
 }
 
 }  // namespace
 
 SearchOutcome ClassicGo(const GoLimits& limits, ReportSink report) {
+    const RootMoveScope root_moves(limits.search_moves);
     ResetSearch();
     const TimeBudget budget = ClassicBudget(limits);
     start_time = GetMs();

@@ -7,6 +7,7 @@
 #include "board/movegen.h"
 #include "search/clock.h"
 #include "search/result.h"
+#include "search/root_moves.h"
 #include "search/tt.h"
 
 std::array<std::array<std::uint32_t, MAX_PLY>, MAX_PLY> pv;
@@ -106,8 +107,9 @@ int Search(int depth, int alpha, int beta) {
     // Step 3. Repetition inside the tree is a draw; the root is always searched.
     if (ply > 0 && Reps()) return 0;
 
-    // Step 4. Generate and order.
+    // Step 4. Generate (at the root only the moves the driver allows) and order.
     GenMoves();
+    if (ply == 0) KeepRootMoves();
     if (follow_pv) BoostPvMove();
 
     // Step 5. Try the moves, best ordering score first.

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 struct GoLimits {
     std::int64_t time_left_ms = -1;  // the mover's clock; -1 when no clock was given
@@ -14,6 +15,8 @@ struct GoLimits {
     std::uint64_t nodes = 0;         // 0: no node limit
     bool infinite = false;           // only a stop request ends the search
     int overhead_ms = 0;             // lost per move between the engine and the clock
+    // The root moves to choose from, legal ones of the position searched; empty: every move.
+    std::vector<std::uint32_t> search_moves;
 };
 
 struct IterationReport {

@@ -1,5 +1,6 @@
 #include "search/strong/strong_go.h"
 
+#include "search/root_moves.h"
 #include "search/strong/strong.h"
 #include "search/strong/strong_tt.h"
 
@@ -30,6 +31,7 @@ SearchOutcome StrongGo(const GoLimits& limits, ReportSink report) {
                                    static_cast<std::uint32_t>(i.time_ms), i.pv, i.pv_length, StrongHashfull()});
         };
     }
+    const RootMoveScope root_moves(limits.search_moves);
     const StrongResult r = StrongThink(FromGo(limits), sink);
     return SearchOutcome{r.best, r.ponder};
 }

@@ -8,6 +8,7 @@
 #include "board/zobrist.h"
 #include "eval/strong_eval.h"
 #include "search/abort.h"
+#include "search/root_moves.h"
 #include "search/search.h"
 #include "search/strong/ordering.h"
 #include "search/strong/see.h"
@@ -217,8 +218,9 @@ int StrongSearch(int depth, int alpha, int beta, bool cut_node) {
     // Step 6. Without a table move, a shallower search costs less than ordering badly.
     if (tt_move == 0 && depth >= 4 && (pv_node || cut_node)) --depth;
 
-    // Step 7. Generate and order.
+    // Step 7. Generate (at the root only the moves the driver allows) and order.
     GenMoves();
+    if (root) KeepRootMoves();
     ScoreMoves(tt_move);
 
     // Step 8. The moves.

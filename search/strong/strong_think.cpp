@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "board/board.h"
-#include "board/movegen.h"
 #include "search/abort.h"
 #include "search/clock.h"
+#include "search/root_moves.h"
 #include "search/search.h"
 #include "search/strong/ordering.h"
 #include "search/strong/strong.h"
@@ -88,7 +88,7 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
     s.null_played = {};
 
     StrongResult result;
-    result.best = FirstLegalMove();
+    result.best = FirstRootMove();
     if (result.best == 0) return result;
 
     const int last_depth = limits.depth > 0 && limits.depth < MAX_PLY - 1 ? limits.depth : MAX_PLY - 1;

@@ -268,7 +268,7 @@ TEST(UciSession, BadLinesAreReportedAndSurvived) {
         {"setoption name Nonsense value 1", "info string no option is called Nonsense", start},
         {"setoption", "info string setoption needs a name", start},
         {"go perft 0", "info string perft depth must lie between", start},
-        {"go depth 1 searchmoves e2e4", "info string searchmoves is not supported", start},
+        {"go depth 1 searchmoves e2e5", "info string searchmoves: e2e5 is not a legal move here", start},
         {"", "", start},
     };
     UciEngine e;
@@ -360,6 +360,57 @@ TEST(UciSession, MateScoresCountMoves) {
         EXPECT_NE(lines[lines.size() - 2].find(c.score), std::string::npos) << lines[lines.size() - 2];
         if (*c.best) {
             EXPECT_EQ(BestMove(lines.back()), c.best);
+        }
+    }
+}
+
+// searchmoves: bestmove is one of the listed legal moves, for each search mode, also when the
+// position's best move (a mate in one, a free queen) is left out and wherever the list stands
+// among go's words. Text naming no legal move is left out; a list without a legal move
+// restricts nothing. The restriction ends with its search.
+TEST(UciSession, SearchMovesRestrictTheRoot) {
+    struct Case {
+        const char* fen;
+        const char* go;
+        std::vector<std::string> allowed;  // the bestmoves the case accepts
+        const char* says;                  // the first info string, "" for none
+    };
+    const char* mate_in_one = "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1";  // a1a8 mates
+    const char* free_queen = "4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1";       // d1d5 takes it
+    const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    const Case cases[] = {
+        {mate_in_one, "depth 4 searchmoves g1f1 h2h3", {"g1f1", "h2h3"}, ""},
+        {mate_in_one, "searchmoves h2h4 depth 4", {"h2h4"}, ""},
+        {free_queen, "depth 5 searchmoves e1e2 e1f2", {"e1e2", "e1f2"}, ""},
+        {free_queen,
+         "depth 3 searchmoves d1d5x e1e2 e1e1 d1d6",
+         {"e1e2"},
+         "info string searchmoves: d1d5x is not a legal move here"},
+        {start, "nodes 3000 searchmoves b1c3 g1f3", {"b1c3", "g1f3"}, ""},
+        {start, "depth 2 searchmoves e7e5 a2a5", {}, "info string searchmoves: e7e5 is not a legal move here"},
+        {mate_in_one, "depth 3 searchmoves e2e4", {"a1a8"}, "info string searchmoves: e2e4 is not a legal move here"},
+        {mate_in_one, "depth 3", {"a1a8"}, ""},
+    };
+    for (const char* mode : {"strong", "classic"}) {
+        UciEngine e;
+        e.Send(std::string("setoption name SearchMode value ") + mode);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(mode) + ": " + c.fen + " go " + c.go);
+            e.Send(std::string("position fen ") + c.fen);
+            e.Send(std::string("go ") + c.go);
+            const auto lines = e.Until("bestmove");
+            ASSERT_FALSE(lines.empty());
+            const auto said = std::find_if(lines.begin(), lines.end(),
+                                           [](const std::string& l) { return l.rfind("info string", 0) == 0; });
+            EXPECT_EQ(said == lines.end() ? "" : said->substr(0, std::strlen(c.says)), c.says);
+            const std::string best = BestMove(lines.back());
+            if (c.allowed.empty()) {
+                const std::string all = "info string searchmoves names no legal move; every move is searched";
+                EXPECT_NE(std::find(lines.begin(), lines.end(), all), lines.end());
+                EXPECT_EQ(best.size(), 4u);
+            } else {
+                EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), best), c.allowed.end()) << best;
+            }
         }
     }
 }
@@ -547,6 +598,17 @@ TEST(UciSession, PolyglotBookFromBookFile) {
         } else {
             EXPECT_EQ(InfoLines(lines).size(), 1u);
         }
+    }
+    // The book knows nothing of searchmoves, so a search with them never asks it, even when
+    // the book's move is among them.
+    for (const char* listed : {"d2d4", "e2e4"}) {
+        SCOPED_TRACE(listed);
+        e.Send("position startpos");
+        e.Send(std::string("go depth 1 searchmoves ") + listed);
+        const auto lines = e.Until("bestmove");
+        EXPECT_EQ(lines.size(), 2u);
+        EXPECT_EQ(InfoLines(lines).size(), 1u);
+        EXPECT_EQ(BestMove(lines.back()), listed);
     }
     // A file of neither format is refused and the polyglot book stays.
     e.Send("setoption name BookFile value " + pgn.string());

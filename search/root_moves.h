@@ -1,0 +1,22 @@
+// The root moves a driver lets the search choose from (UCI's go searchmoves). With none given
+// the root keeps every move, and the search is the same one, node for node.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// Restricts the root to `moves` (legal move ids of the current position; empty for every
+// move) for as long as the object lives, which is one search.
+class RootMoveScope {
+public:
+    explicit RootMoveScope(const std::vector<std::uint32_t>& moves);
+    ~RootMoveScope();
+    RootMoveScope(const RootMoveScope&) = delete;
+    RootMoveScope& operator=(const RootMoveScope&) = delete;
+};
+
+// Drops from the freshly generated ply-0 list every move the restriction leaves out; called by
+// the searchers at the root, before the list is ordered.
+void KeepRootMoves();
+// The move a search answers with when it has none of its own: the first allowed move, or
+// without a restriction the first legal move (0 when there is none).
+std::uint32_t FirstRootMove();
