@@ -19,14 +19,6 @@ const char* const positions[] = {
     "8/8/8/8/8/8/8/8 b - - 0 1",
 };
 
-void SetPosition(const char* fen) {
-    if (fen)
-        LoadFenText(fen);
-    else
-        NewGame(0);
-    ply = 0;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* fen : positions) {
         // The think driver only where the book can answer: the search itself is not under test.
         const bool think = fen == nullptr || fen == positions[1];
-        SetPosition(fen);
+        fuzz::SetPosition(fen);
         fuzz::CheckPosition();
         (void)ProbeBook();
         fuzz::CheckPosition();

@@ -23,14 +23,6 @@ const char* const positions[] = {
     "4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1",  // rights without rooks
 };
 
-void SetPosition(const char* fen) {
-    if (fen)
-        LoadFenText(fen);
-    else
-        NewGame(0);
-    ply = 0;
-}
-
 void CheckDraw(std::uint32_t move, int chosen, int count) {
     if ((move == 0) != (count == 0) || chosen < 0 || chosen > count || (count > 0 && chosen < 1))
         fuzz::Fail("the draw's count and choice disagree");
@@ -40,7 +32,7 @@ void CheckDraw(std::uint32_t move, int chosen, int count) {
 
 void ProbeEverywhere() {
     for (const char* fen : positions) {
-        SetPosition(fen);
+        fuzz::SetPosition(fen);
         for (bool best : {false, true}) {
             book_best_move_only = best;
             int chosen = 0, count = 0;
@@ -91,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!polyglot_book_active) fuzz::Fail("the configured .bin book is not taken for a polyglot book");
     (void)LoadOpeningBook(name.c_str());
     for (const char* fen : positions) {
-        SetPosition(fen);
+        fuzz::SetPosition(fen);
         const std::uint32_t move = ProbeOpeningBook();
         if (move != 0 && !IsLegalMove(move)) fuzz::Fail("the configured book gave an illegal move");
         fuzz::CheckPosition();

@@ -5,6 +5,7 @@
 // searcher), then the position as FEN text.
 #include <string>
 
+#include "board/movegen.h"
 #include "board/notation.h"
 #include "book/probe.h"
 #include "frontend/fen.h"
@@ -53,7 +54,7 @@ void SearchOnce(const Limits& l) {
     if (took > std::uint32_t(4 * l.budget_ms) + LATE_MS) fuzz::Fail("the search ignored its clock");
     const std::uint32_t move = pv[0][0];
     if (move == 0) {
-        if (fuzz::HasLegalMove()) fuzz::Fail("no move while legal moves exist");
+        if (FirstLegalMove() != 0) fuzz::Fail("no move while legal moves exist");
         return;
     }
     if (!IsLegalMove(move)) fuzz::Fail("the search chose an illegal move");

@@ -29,6 +29,7 @@
 #include "board/zobrist.h"
 #include "book/book.h"
 #include "book/fileio.h"
+#include "frontend/fen.h"
 #include "frontend/input.h"
 #include "frontend/limits.h"
 #include "frontend/xboard.h"
@@ -320,19 +321,13 @@ inline void ExerciseMoves() {
     CheckPosition();
 }
 
-// True when the side to move has a move MakeMove accepts.
-inline bool HasLegalMove() {
+// The position a FEN describes, or the initial one for nullptr, with the search at its root.
+inline void SetPosition(const char* fen) {
+    if (fen)
+        LoadFenText(fen);
+    else
+        NewGame(0);
     ply = 0;
-    GenMoves();
-    bool found = false;
-    for (int i = first_move[0]; i < first_move[1] && !found; ++i) {
-        if (MakeMove(move_stack[i].move)) {
-            TakeBack();
-            found = true;
-        }
-    }
-    ply = 0;
-    return found;
 }
 
 }  // namespace fuzz
