@@ -1,19 +1,18 @@
 #include "search/tt_admin.h"
 
-#include <climits>
 #include <cstdlib>
 
 #include "search/tt.h"
 
 bool ResizeTT(int megabytes) {
     if (megabytes <= 0) return false;
-    const double slots = double(megabytes) * 1000000.0 / double(sizeof(TTEntry));
-    if (slots < 1 || slots >= double(INT_MAX)) return false;
+    const int slots = TTSlotsFor(megabytes);
+    if (slots < 1) return false;
     auto* fresh = static_cast<TTEntry*>(std::calloc(std::size_t(slots), sizeof(TTEntry)));
     if (!fresh) return false;
     std::free(tt_table);
     tt_table = fresh;
-    tt_size = int(slots);
+    tt_size = slots;
     tt_memory_mb = megabytes;
     return true;
 }
