@@ -4,14 +4,20 @@
 
 PgnChunkReader::PgnChunkReader(std::FILE* in, std::size_t block) : in_(in), block_(block > 0 ? block : 1) {}
 
+// Reads in small pieces and appends what came, so a short file costs its own size and not a
+// zero-filled block.
 void PgnChunkReader::ReadBlock(std::size_t bytes) {
-    const std::size_t old = pending_.size();
-    pending_.resize(old + bytes);
-    const std::size_t got = std::fread(pending_.data() + old, 1, bytes, in_);
-    pending_.resize(old + got);
-    if (got < bytes) {
-        done_ = true;
-        failed_ = std::ferror(in_) != 0;
+    char piece[1 << 15];
+    while (bytes > 0) {
+        const std::size_t ask = bytes < sizeof piece ? bytes : sizeof piece;
+        const std::size_t got = std::fread(piece, 1, ask, in_);
+        pending_.append(piece, got);
+        bytes -= got;
+        if (got < ask) {
+            done_ = true;
+            failed_ = std::ferror(in_) != 0;
+            return;
+        }
     }
 }
 
