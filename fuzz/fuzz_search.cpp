@@ -9,6 +9,7 @@
 #include "board/notation.h"
 #include "book/probe.h"
 #include "frontend/fen.h"
+#include "fuzz/fast_clock.h"
 #include "fuzz/harness.h"
 #include "search/clock.h"
 #include "search/mode.h"
@@ -21,8 +22,8 @@ namespace {
 constexpr int OUTPUTS[] = {THINK_QUIET, THINK_CONSOLE, THINK_XBOARD};
 constexpr int MAX_BUDGET_MS = 24;
 // However crowded the board, the search answers within its hard limit; this much more is left
-// for a loaded machine, so only a search that ignores its clock gets here.
-constexpr std::uint32_t LATE_MS = 3000;
+// for a loaded machine (three real seconds), so only a search that ignores its clock gets here.
+constexpr std::uint32_t LATE_MS = 3000 * fuzz::CLOCK_SPEED;
 
 struct Limits {
     int depth;
