@@ -2,7 +2,8 @@
 # A fuzz campaign on one target: WORKERS processes share one corpus and run RUNS inputs between
 # them, then the totals are printed (inputs, inputs per second, workers, coverage, findings).
 # The corpus and any artifacts stay in the build folder, under fuzz/campaign/TARGET; a campaign
-# started again goes on from the corpus it left. The seeds are those the fuzz test copies.
+# started again goes on from the corpus it left, and its line is added to the folder's history,
+# whose total is printed after it. The seeds are those the fuzz test copies.
 #
 #   tools/fuzz_campaign.sh TARGET RUNS WORKERS [BUILD_DIR]
 #   tools/fuzz_campaign.sh fen 10000000 3
@@ -35,7 +36,10 @@ seconds=$(($(date +%s) - start))
 executed=$(cat "$dir"/worker*.log | awk '/stat::number_of_executed_units/ {n += $2} END {print n + 0}')
 coverage=$(grep -h -o 'cov: [0-9]* ft: [0-9]*' "$dir"/worker*.log | sort -t' ' -k2 -n | tail -1)
 findings=$(find "$dir/artifacts" -type f | wc -l)
-echo "$target: $executed inputs in ${seconds} s, $((executed / (seconds > 0 ? seconds : 1))) per second," \
-     "$workers workers, $coverage, $findings findings"
+line="$target: $executed inputs in ${seconds} s, $((executed / (seconds > 0 ? seconds : 1))) per second,"
+line+=" $workers workers, $coverage, $findings findings"
+echo "$line"
+echo "$(date -u +%FT%TZ) $(git -C "$(dirname "$0")" rev-parse --short HEAD 2>/dev/null || echo -) $line" >>"$dir/history"
+awk '{n += $4} END {printf "%s: %d inputs in %d campaigns so far\n", t, n, NR}' t="$target" "$dir/history"
 [ "$findings" -eq 0 ] || ls "$dir/artifacts"
 exit $status
