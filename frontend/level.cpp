@@ -19,12 +19,15 @@ bool ReadInteger(const char*& p, long long& value) {
     return true;
 }
 
-// Seconds after the colon of "M:SS": the base becomes the whole clock in centiseconds.
+constexpr long long MAX_CLOCK_S = 20000000;  // about 231 days, as many centiseconds as an int holds
+
+// Seconds after the colon of "M:SS": the base becomes the whole clock in centiseconds. Both
+// parts are bounded before they are added, as either may be any number of digits.
 long long ReadSeconds(const char*& p, long long minutes) {
     long long seconds = 0;
     ++p;
     ReadInteger(p, seconds);
-    return Clamp(minutes * 60 + seconds, -20000000, 20000000) * 100;
+    return Clamp(minutes * 60 + Clamp(seconds, -MAX_CLOCK_S, MAX_CLOCK_S), -MAX_CLOCK_S, MAX_CLOCK_S) * 100;
 }
 
 // Milliseconds from the decimals after the point; the sign is the integer part's.
@@ -44,7 +47,7 @@ LevelNumbers ReadLevel(const char* line) {
     if (!ReadInteger(p, moves) || !ReadInteger(p, base)) return out;
     out.has_base = true;
     const bool colon = *p == ':' && IsDigit(p[1]);
-    out.clock_cs = ClampInt(colon ? ReadSeconds(p, Clamp(base, -20000000, 20000000)) : base);
+    out.clock_cs = ClampInt(colon ? ReadSeconds(p, Clamp(base, -MAX_CLOCK_S, MAX_CLOCK_S)) : base);
     const char* number = p;
     if (!ReadInteger(p, increment)) return out;
     out.has_increment = true;

@@ -104,6 +104,10 @@ TEST_F(ProtocolLimits, LevelBudgets) {
         {"level 0 0:15 0.5\nlevel 0 1 0\ntime 1000\n", 500},
         {"level 40 5 2.\ntime 6000\n", 2000 + 3000},
         {"level 40 5 x2.5\ntime 6000\n", 3000},
+        // Seconds of any length are bounded like the minutes: the longest clock, not an overflow.
+        {"level 0 1:99999999999999999999 0\ntime\n", 1000000000},
+        {"level 0 -1:99999999999999999999 0\ntime\n", (20000000 - 60) * 100 / 2},
+        {"level 0 99999999999:99999999999 0\ntime\n", 1000000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
