@@ -12,7 +12,13 @@
 namespace book_test {
 namespace {
 
+// Real collections kept beside the repository, not in it; a clone on its own runs the rest.
 const std::string SHARED = std::string(KH_SOURCE_DIR) + "/../shared/data";
+
+bool HaveShared() { return std::ifstream(SHARED + "/scid-eco.pgn").good(); }
+
+#define SKIP_WITHOUT_SHARED() \
+    if (!HaveShared()) GTEST_SKIP() << "no real collections in " << SHARED << " (they are not part of the repository)"
 
 struct Ran {
     int status;
@@ -68,7 +74,9 @@ TEST_F(PolyglotBuild, SameBytesAsPolyglot) {
     };
     constexpr Options options[] = {{1024, 3}, {1024, 1}, {20, 2}, {1, 1}, {0, 1}};
     for (const std::string& file : files)
-        for (const Options& o : options) ExpectSameBook(file, o.max_ply, o.min_games);
+        if (file == WCC_PGN || HaveShared())
+            for (const Options& o : options) ExpectSameBook(file, o.max_ply, o.min_games);
+    SKIP_WITHOUT_SHARED();
 }
 
 // Games a position reaches often enough for polyglot to halve its counts, over several runs of
@@ -129,6 +137,7 @@ std::string Without(const std::string& text, const std::string& drop) {
 // with an illegal move are skipped with a line on standard error, castling written with zeros
 // is castling, and what is left is polyglot's book of the games it can read.
 TEST_F(PolyglotBuild, GamesPolyglotRefusesAreSkippedOrRead) {
+    SKIP_WITHOUT_SHARED();
     const std::string fen_file = ReadFile(SHARED + "/pgn-samples/fen-setup-tags-study.pgn");
     WriteFile(PathOf("no-fen.pgn"), Without(fen_file, "[FEN "));
     // The sample castles twice with zeros: " 0-0 " and ".0-0-0 ".
@@ -166,6 +175,7 @@ TEST_F(PolyglotBuild, GamesPolyglotRefusesAreSkippedOrRead) {
 // Shards built apart and merged give the book of building all the games at once, which is also
 // polyglot's book of the concatenated files; a shard from standard input counts the same.
 TEST_F(PolyglotBuild, MergedShardsEqualTheSingleBuild) {
+    SKIP_WITHOUT_SHARED();
     const std::vector<std::string> parts = {WCC_PGN, SHARED + "/lichess-chess-openings.pgn", SHARED + "/scid-eco.pgn"};
     std::string all, shards;
     for (std::size_t i = 0; i < parts.size(); ++i) {
