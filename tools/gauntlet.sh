@@ -51,11 +51,13 @@ declare -A OPPONENT_CMD=(
 )
 # GNU Chess 6 answers no move in its xboard mode when its input is a pipe; its UCI mode works,
 # through polyglot.
+# Scoring games already played needs none of the programs.
 for o in ${OPPONENTS//,/ }; do
     [ -n "${OPPONENT_CMD[$o]:-}" ] || { echo "unknown opponent $o" >&2; exit 2; }
-    command -v "$o" >/dev/null || { echo "$o is not installed" >&2; exit 2; }
+    [ "$REPORT_ONLY" = 1 ] || command -v "$o" >/dev/null || { echo "$o is not installed" >&2; exit 2; }
 done
-command -v xboard >/dev/null && command -v Xvfb >/dev/null || { echo "xboard and Xvfb are needed" >&2; exit 2; }
+[ "$REPORT_ONLY" = 1 ] || { command -v xboard >/dev/null && command -v Xvfb >/dev/null; } ||
+    { echo "xboard and Xvfb are needed" >&2; exit 2; }
 
 T0=$(date +%s)
 if [ "$REPORT_ONLY" = 0 ]; then
@@ -178,7 +180,12 @@ score_games() {  # opponent
         }'
 }
 {
-    echo "Kestrelhaven ($MODE search) at $TC + $INC under xboard, $(( $(date +%s) - T0 )) s"
+    # The options do not describe games scored again: those may come from any run.
+    if [ "$REPORT_ONLY" = 1 ]; then
+        echo "Kestrelhaven under xboard: the games in $OUT"
+    else
+        echo "Kestrelhaven ($MODE search) at $TC + $INC under xboard, $(( $(date +%s) - T0 )) s"
+    fi
     for o in ${OPPONENTS//,/ }; do printf '  %-9s %s\n' "$o" "$(score_games "$o")"; done
     # Time losses of the engine: the one thing that must never appear.
     cat "$OUT"/*.pgn 2>/dev/null | awk '
