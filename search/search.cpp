@@ -50,23 +50,6 @@ inline void UpdatePv(std::uint32_t id) {
     pv_length[ply] = pv_length[ply + 1];
 }
 
-}  // namespace
-
-// Written without a branch on the scores, which are too irregular to predict.
-void PickMove(int from) {
-    const int end = first_move[ply + 1];
-    int best = -20000, best_index = from;
-    for (int i = from; i < end; ++i) {
-        const int score = move_stack[i].score;
-        const bool better = score > best;
-        best = better ? score : best;
-        best_index = better ? i : best_index;
-    }
-    if (best_index != from) std::swap(move_stack[from], move_stack[best_index]);
-}
-
-namespace {
-
 // The leaf procedure on the slot of the current position, found by the caller.
 int LeafOnSlot(TTEntry& e, int alpha, int beta) {
     int value;
@@ -81,6 +64,19 @@ int LeafOnSlot(TTEntry& e, int alpha, int beta) {
 }
 
 }  // namespace
+
+// Written without a branch on the scores, which are too irregular to predict.
+void PickMove(int from) {
+    const int end = first_move[ply + 1];
+    int best = -20000, best_index = from;
+    for (int i = from; i < end; ++i) {
+        const int score = move_stack[i].score;
+        const bool better = score > best;
+        best = better ? score : best;
+        best_index = better ? i : best_index;
+    }
+    if (best_index != from) std::swap(move_stack[from], move_stack[best_index]);
+}
 
 int LeafSearch(int alpha, int beta) { return LeafOnSlot(SlotTT(), alpha, beta); }
 
