@@ -20,7 +20,7 @@ std::uint64_t Perft(int depth) {
 }
 
 std::uint64_t PerftDivide(int depth, void (*report)(Move root, std::uint64_t leaves)) {
-    if (depth > perft_depth_cap) depth = perft_depth_cap;
+    depth = CappedPerftDepth(depth);
     ply = 0;
     GenMoves();
     std::uint64_t total = 0;

@@ -8,6 +8,9 @@
 // harnesses that must keep every command short lower it.
 extern int perft_depth_cap;
 
+// The depth a count asked for at `depth` runs to.
+inline int CappedPerftDepth(int depth) { return depth < perft_depth_cap ? depth : perft_depth_cap; }
+
 std::uint64_t Perft(int depth);
 // Perft split by the legal root moves, in generation order: report is called once per root move
 // with its leaf count. Returns the total. Leaves ply at 0.

@@ -62,7 +62,7 @@ bool GoPerft(const UciLine& l) {
     }
     ply = 0;
     UciSend("info string perft %d nodes %llu", depth,
-            static_cast<unsigned long long>(::Perft(depth < perft_depth_cap ? depth : perft_depth_cap)));
+            static_cast<unsigned long long>(::Perft(CappedPerftDepth(depth))));
     return true;
 }
 

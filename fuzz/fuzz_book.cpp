@@ -10,14 +10,34 @@ KH_FUZZ_MAX_LEN(4119)
 
 namespace {
 
-const char* const positions[] = {
-    nullptr,  // the initial position
-    "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
-    "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
-    "r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPpP/R3K2R w KQkq - 0 1",
-    "4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1",  // rights without rooks
-    "8/8/8/8/8/8/8/8 b - - 0 1",
-};
+// Probes the loaded book in one position and tests the legality of its first records there;
+// `think` also lets the think driver play the book's choice.
+void TryPosition(const char* fen, bool think) {
+    fuzz::SetPosition(fen);
+    fuzz::CheckPosition();
+    (void)ProbeBook();
+    fuzz::CheckPosition();
+    for (int i = 0; i < book_size && i < 64; ++i) {
+        const int legal = IsLegalMove(book[i].move);
+        fuzz::CheckPosition();
+        if (legal) {
+            if (!MakeMove(MoveFromId(book[i].move))) fuzz::Fail("IsLegalMove accepted what MakeMove refuses");
+            ply = 0;
+            fuzz::CheckPosition();
+            TakeBack();
+            ply = 0;
+            fuzz::CheckPosition();
+        }
+    }
+    if (!think) return;
+    Think(THINK_XBOARD);
+    fuzz::CheckPosition();
+    if (pv[0][0] != 0) {
+        if (!MakeMove(MoveFromId(pv[0][0]))) fuzz::Fail("think chose a move MakeMove refuses");
+        ply = 0;
+        fuzz::CheckPosition();
+    }
+}
 
 }  // namespace
 
@@ -32,34 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AllocBook(name.c_str());
     if (book_size != entries) fuzz::Fail("book size differs from BookFileEntries");
     LoadBook(name.c_str());
-    for (const char* fen : positions) {
+    for (const char* fen : fuzz::BOOK_POSITIONS) {
         // The think driver only where the book can answer: the search itself is not under test.
-        const bool think = fen == nullptr || fen == positions[1];
-        fuzz::SetPosition(fen);
-        fuzz::CheckPosition();
-        (void)ProbeBook();
-        fuzz::CheckPosition();
-        for (int i = 0; i < book_size && i < 64; ++i) {
-            const int legal = IsLegalMove(book[i].move);
-            fuzz::CheckPosition();
-            if (legal) {
-                if (!MakeMove(MoveFromId(book[i].move))) fuzz::Fail("IsLegalMove accepted what MakeMove refuses");
-                ply = 0;
-                fuzz::CheckPosition();
-                TakeBack();
-                ply = 0;
-                fuzz::CheckPosition();
-            }
-        }
-        if (!think) continue;
-        Think(THINK_XBOARD);
-        fuzz::CheckPosition();
-        if (pv[0][0] != 0) {
-            if (!MakeMove(MoveFromId(pv[0][0]))) fuzz::Fail("think chose a move MakeMove refuses");
-            ply = 0;
-            fuzz::CheckPosition();
-        }
+        TryPosition(fen, fen == nullptr || fen == fuzz::BOOK_POSITIONS[1]);
     }
+    TryPosition("8/8/8/8/8/8/8/8 b - - 0 1", false);  // no pieces at all
     AllocBook("no-such-book.khv");
     return 0;
 }

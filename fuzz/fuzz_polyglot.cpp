@@ -15,14 +15,6 @@ KH_FUZZ_MAX_LEN(4096)
 
 namespace {
 
-const char* const positions[] = {
-    nullptr,  // the initial position
-    "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
-    "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
-    "r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPpP/R3K2R w KQkq - 0 1",
-    "4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1",  // rights without rooks
-};
-
 void CheckDraw(std::uint32_t move, int chosen, int count) {
     if ((move == 0) != (count == 0) || chosen < 0 || chosen > count || (count > 0 && chosen < 1))
         fuzz::Fail("the draw's count and choice disagree");
@@ -31,7 +23,7 @@ void CheckDraw(std::uint32_t move, int chosen, int count) {
 }
 
 void ProbeEverywhere() {
-    for (const char* fen : positions) {
+    for (const char* fen : fuzz::BOOK_POSITIONS) {
         fuzz::SetPosition(fen);
         for (bool best : {false, true}) {
             book_best_move_only = best;
@@ -82,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AllocOpeningBook(name.c_str());
     if (!polyglot_book_active) fuzz::Fail("the configured .bin book is not taken for a polyglot book");
     (void)LoadOpeningBook(name.c_str());
-    for (const char* fen : positions) {
+    for (const char* fen : fuzz::BOOK_POSITIONS) {
         fuzz::SetPosition(fen);
         const std::uint32_t move = ProbeOpeningBook();
         if (move != 0 && !IsLegalMove(move)) fuzz::Fail("the configured book gave an illegal move");

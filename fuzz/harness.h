@@ -330,4 +330,14 @@ inline void SetPosition(const char* fen) {
     ply = 0;
 }
 
+// Where the book targets ask their books for moves: the initial position (nullptr), a reply, an
+// en-passant square, a crowded middle game with promotions, and castling rights without rooks.
+inline constexpr const char* BOOK_POSITIONS[] = {
+    nullptr,
+    "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+    "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+    "r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPpP/R3K2R w KQkq - 0 1",
+    "4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1",
+};
+
 }  // namespace fuzz

@@ -11,6 +11,7 @@
 #include "book/opening_book.h"
 #include "book/probe.h"
 #include "search/clock.h"
+#include "search/first_iteration.h"
 #include "search/mode.h"
 #include "search/search.h"
 #include "search/strong/strong_game.h"
@@ -24,16 +25,10 @@ int think_time_cap = INT_MAX;
 
 namespace {
 
-// Iteration 1 runs to its end in normal play, whatever the budget: it may take this many times
-// the budget, and never less than the floor, before the hard limit cuts it.
-constexpr std::uint64_t FIRST_ITERATION_FACTOR = 2;
-constexpr std::uint64_t FIRST_ITERATION_FLOOR_MS = 100;
-
 std::uint32_t IterationLimit(int iteration) {
-    const std::uint64_t budget = stop_time - start_time;
-    if (iteration > 1) return std::uint32_t(budget);
-    std::uint64_t limit = budget * FIRST_ITERATION_FACTOR;
-    if (limit < FIRST_ITERATION_FLOOR_MS) limit = FIRST_ITERATION_FLOOR_MS;
+    const std::uint32_t budget = stop_time - start_time;
+    if (iteration > 1) return budget;
+    const std::int64_t limit = FirstIterationLimitMs(budget);
     return limit > UINT32_MAX ? UINT32_MAX : std::uint32_t(limit);
 }
 

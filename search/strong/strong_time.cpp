@@ -3,15 +3,13 @@
 #include <climits>
 
 #include "search/clock.h"
+#include "search/first_iteration.h"
 #include "search/think.h"
 
 namespace {
 
 constexpr int SUDDEN_DEATH_MOVES = 30;  // the moves a game is assumed to have left
 constexpr int MAX_MOVES_TO_GO = 50;
-// The first iteration may take this many times the hard limit, and never less than the floor.
-constexpr long long FIRST_ITERATION_FACTOR = 2;
-constexpr long long FIRST_ITERATION_FLOOR_MS = 100;
 
 long long Clamp(long long v, long long low, long long high) { return v < low ? low : v > high ? high : v; }
 
@@ -79,7 +77,5 @@ bool MayStartIteration(const TimePlan& plan, int best_changes) {
 bool HardLimitReached(const TimePlan& plan) { return plan.timed && ElapsedMs(plan) >= plan.hard_ms; }
 
 bool FirstIterationLimitReached(const TimePlan& plan) {
-    if (!plan.timed) return false;
-    const long long limit = (long long)plan.hard_ms * FIRST_ITERATION_FACTOR;
-    return ElapsedMs(plan) >= (limit > FIRST_ITERATION_FLOOR_MS ? limit : FIRST_ITERATION_FLOOR_MS);
+    return plan.timed && ElapsedMs(plan) >= FirstIterationLimitMs(plan.hard_ms);
 }

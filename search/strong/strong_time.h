@@ -19,7 +19,6 @@ int ElapsedMs(const TimePlan& plan);
 // whose best move differed from the one before.
 bool MayStartIteration(const TimePlan& plan, int best_changes);
 bool HardLimitReached(const TimePlan& plan);
-// The first iteration runs to its end in normal play, whatever the budget, so there is always a
-// move; only a board so crowded that the first iteration alone outlasts a few budgets is cut
-// there too, and the move is then the best root move found so far.
+// Past the first iteration's hard limit (search/first_iteration.h) for this plan's hard limit;
+// the move is then the best root move found so far.
 bool FirstIterationLimitReached(const TimePlan& plan);
