@@ -12,9 +12,9 @@
 #include "board/board.h"
 #include "frontend/fen.h"
 #include "frontend/setup.h"
-#include "search/search.h"
-#include "search/think.h"
-#include "search/tt.h"
+#include "search/classic/search.h"
+#include "search/classic/think.h"
+#include "search/classic/tt.h"
 
 namespace bench {
 

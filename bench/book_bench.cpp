@@ -13,9 +13,9 @@
 #include "board/offsets.h"
 #include "board/random.h"
 #include "board/zobrist.h"
-#include "book/book.h"
-#include "book/fileio.h"
-#include "book/probe.h"
+#include "book/own/book.h"
+#include "book/own/fileio.h"
+#include "book/own/probe.h"
 
 namespace fs = std::filesystem;
 

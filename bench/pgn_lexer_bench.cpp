@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "book/pgn_lexer.h"
-#include "book/pgn_stream.h"
+#include "book/pgn/pgn_lexer.h"
+#include "book/pgn/pgn_stream.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "book/opening_book.h"
 
-#include "book/book.h"
-#include "book/polyglot_book.h"
-#include "book/probe.h"
+#include "book/own/book.h"
+#include "book/own/probe.h"
+#include "book/polyglot/polyglot_book.h"
 
 bool polyglot_book_active = false;
 

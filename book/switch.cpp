@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "book/book.h"
-#include "book/data_files.h"
+#include "book/files/data_files.h"
 #include "book/opening_book.h"
-#include "book/polyglot_book.h"
+#include "book/own/book.h"
+#include "book/polyglot/polyglot_book.h"
 
 namespace {
 

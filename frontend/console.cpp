@@ -10,8 +10,8 @@
 #include "board/perft.h"
 #include "board/ticks.h"
 #include "board/zobrist.h"
-#include "book/fileio.h"
-#include "book/pgn.h"
+#include "book/own/fileio.h"
+#include "book/pgn/pgn.h"
 #include "eval/eval.h"
 #include "eval/king_safety.h"
 #include "eval/pawns.h"
@@ -23,10 +23,10 @@
 #include "frontend/setup.h"
 #include "frontend/uci.h"
 #include "frontend/xboard.h"
+#include "search/classic/search.h"
+#include "search/classic/think.h"
+#include "search/classic/tt.h"
 #include "search/result.h"
-#include "search/search.h"
-#include "search/think.h"
-#include "search/tt.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "board/board.h"
 #include "board/notation.h"
-#include "book/input_file.h"
+#include "book/files/input_file.h"
 #include "frontend/input.h"
 
 namespace {

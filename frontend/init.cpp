@@ -12,14 +12,14 @@
 #include "board/random.h"
 #include "board/ticks.h"
 #include "board/zobrist.h"
-#include "book/book.h"
-#include "book/data_files.h"
-#include "book/input_file.h"
+#include "book/files/data_files.h"
+#include "book/files/input_file.h"
 #include "book/opening_book.h"
-#include "book/polyglot_book.h"
+#include "book/own/book.h"
+#include "book/polyglot/polyglot_book.h"
 #include "frontend/input.h"
+#include "search/classic/tt.h"
 #include "search/mode.h"
-#include "search/tt.h"
 
 std::array<char, 40> book_file_name;
 

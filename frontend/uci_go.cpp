@@ -11,13 +11,13 @@
 #include "board/board.h"
 #include "board/notation.h"
 #include "book/opening_book.h"
-#include "book/probe.h"
+#include "book/own/probe.h"
 #include "frontend/uci_io.h"
 #include "frontend/uci_options.h"
 #include "frontend/uci_position.h"
 #include "frontend/uci_report.h"
 #include "search/abort.h"
-#include "search/think.h"
+#include "search/classic/think.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <climits>
 #include <cstdlib>
 
-#include "book/polyglot_book.h"
+#include "book/polyglot/polyglot_book.h"
 #include "book/switch.h"
 #include "frontend/init.h"
 #include "frontend/uci_io.h"
+#include "search/classic/tt.h"
+#include "search/classic/tt_admin.h"
 #include "search/strong/strong_tt.h"
-#include "search/tt.h"
-#include "search/tt_admin.h"
 
 UciSettings uci_settings;
 

@@ -2,7 +2,7 @@
 
 #include "board/notation.h"
 #include "frontend/uci_io.h"
-#include "search/search.h"
+#include "search/classic/search.h"
 
 namespace {
 

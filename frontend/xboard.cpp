@@ -14,9 +14,9 @@
 #include "frontend/input.h"
 #include "frontend/level.h"
 #include "frontend/limits.h"
+#include "search/classic/search.h"
+#include "search/classic/think.h"
 #include "search/result.h"
-#include "search/search.h"
-#include "search/think.h"
 
 namespace {
 

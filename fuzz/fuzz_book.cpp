@@ -1,6 +1,6 @@
 // Book file bytes: sizing, loading, probing and the legality test of whatever moves they hold,
 // in a handful of positions, and the think driver playing the book's choice.
-#include "book/probe.h"
+#include "book/own/probe.h"
 #include "frontend/fen.h"
 #include "fuzz/harness.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "book/opening_book.h"
-#include "book/probe.h"
+#include "book/own/probe.h"
 #include "frontend/init.h"
 #include "fuzz/harness.h"
 

@@ -6,8 +6,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "book/fileio.h"
-#include "book/probe.h"
+#include "book/own/fileio.h"
+#include "book/own/probe.h"
 #include "fuzz/harness.h"
 
 // Game collections are long; this holds a few dozen games, enough to reach the history's end.

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "book/pgn_lexer.h"
-#include "book/pgn_replay.h"
-#include "book/pgn_stream.h"
-#include "book/polyglot_key.h"
+#include "book/pgn/pgn_lexer.h"
+#include "book/pgn/pgn_stream.h"
+#include "book/polyglot/pgn_replay.h"
+#include "book/polyglot/polyglot_key.h"
 #include "fuzz/harness.h"
 
 // A few dozen games, enough for runs of many blocks and for a game longer than the history.

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "book/opening_book.h"
-#include "book/polyglot_book.h"
-#include "book/polyglot_entry.h"
-#include "book/probe.h"
+#include "book/own/probe.h"
+#include "book/polyglot/polyglot_book.h"
+#include "book/polyglot/polyglot_entry.h"
 #include "frontend/fen.h"
 #include "fuzz/harness.h"
 

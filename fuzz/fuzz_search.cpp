@@ -7,7 +7,7 @@
 
 #include "board/movegen.h"
 #include "board/notation.h"
-#include "book/probe.h"
+#include "book/own/probe.h"
 #include "frontend/fen.h"
 #include "fuzz/fast_clock.h"
 #include "fuzz/harness.h"

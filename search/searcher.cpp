@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "search/abort.h"
-#include "search/classic_go.h"
+#include "search/classic/classic_go.h"
 #include "search/strong/strong_go.h"
 
 const std::array<Searcher, 2> searchers = {{

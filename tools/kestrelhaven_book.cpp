@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "book/polyglot_build.h"
-#include "book/polyglot_entry.h"
+#include "book/polyglot/polyglot_build.h"
+#include "book/polyglot/polyglot_entry.h"
 
 namespace {
 

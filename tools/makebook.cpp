@@ -11,7 +11,7 @@
 
 #include "board/offsets.h"
 #include "board/zobrist.h"
-#include "book/fileio.h"
+#include "book/own/fileio.h"
 
 namespace {
 

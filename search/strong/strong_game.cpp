@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "board/notation.h"
-#include "search/search.h"
+#include "search/classic/search.h"
+#include "search/classic/think.h"
 #include "search/strong/strong.h"
-#include "search/think.h"
 
 namespace {
 

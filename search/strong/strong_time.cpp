@@ -2,9 +2,9 @@
 
 #include <climits>
 
+#include "search/classic/think.h"
 #include "search/clock.h"
 #include "search/first_iteration.h"
-#include "search/think.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "search/search.h"
+#include "search/classic/search.h"
 
 StrongBucket* strong_table = nullptr;
 std::size_t strong_buckets = 0;

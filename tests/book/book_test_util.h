@@ -17,8 +17,8 @@
 #include "board/notation.h"
 #include "board/offsets.h"
 #include "board/zobrist.h"
-#include "book/book.h"
-#include "book/fileio.h"
+#include "book/own/book.h"
+#include "book/own/fileio.h"
 #include "tests/support/engine_fixture.h"
 
 namespace book_test {

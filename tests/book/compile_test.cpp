@@ -3,7 +3,7 @@
 #include <regex>
 #include <string>
 
-#include "book/probe.h"
+#include "book/own/probe.h"
 #include "book_test_util.h"
 
 namespace book_test {

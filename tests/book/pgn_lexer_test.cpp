@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "book/pgn_lexer.h"
-#include "book/pgn_stream.h"
+#include "book/pgn/pgn_lexer.h"
+#include "book/pgn/pgn_stream.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "book/pgn_lexer.h"
-#include "book/pgn_replay.h"
-#include "book/polyglot_key.h"
+#include "book/pgn/pgn_lexer.h"
+#include "book/polyglot/pgn_replay.h"
+#include "book/polyglot/polyglot_key.h"
 #include "frontend/fen.h"
 #include "polyglot_test_util.h"
 

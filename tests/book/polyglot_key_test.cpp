@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "book/polyglot_key.h"
+#include "book/polyglot/polyglot_key.h"
 #include "book_test_util.h"
 #include "frontend/fen.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "book/polyglot_key.h"
+#include "book/polyglot/polyglot_key.h"
 #include "polyglot_test_util.h"
 
 namespace book_test {

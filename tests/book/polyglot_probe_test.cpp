@@ -8,8 +8,8 @@
 
 #include "board/random.h"
 #include "book/opening_book.h"
-#include "book/polyglot_book.h"
-#include "book/polyglot_key.h"
+#include "book/polyglot/polyglot_book.h"
+#include "book/polyglot/polyglot_key.h"
 #include "polyglot_test_util.h"
 
 namespace book_test {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "board/random.h"
-#include "book/probe.h"
+#include "book/own/probe.h"
 #include "book_test_util.h"
 
 namespace book_test {

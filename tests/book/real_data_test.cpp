@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "book/probe.h"
+#include "book/own/probe.h"
 #include "book_test_util.h"
 
 namespace book_test {

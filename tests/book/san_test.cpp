@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "book/pgn.h"
+#include "book/pgn/pgn.h"
 #include "book_test_util.h"
 
 namespace book_test {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "book/probe.h"
+#include "book/own/probe.h"
 #include "search/abort.h"
 #include "tests/support/engine_fixture.h"
 

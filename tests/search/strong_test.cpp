@@ -7,7 +7,7 @@
 #include "bench/strong_bench_run.h"
 
 #include "board/attack.h"
-#include "book/probe.h"
+#include "book/own/probe.h"
 #include "frontend/init.h"
 #include "search/mode.h"
 #include "search/strong/strong.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "search/summary.h"
+#include "search/classic/summary.h"
 
 namespace {
 

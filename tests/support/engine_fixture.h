@@ -13,9 +13,9 @@
 #include "board/offsets.h"
 #include "board/zobrist.h"
 #include "frontend/fen.h"
-#include "search/search.h"
-#include "search/think.h"
-#include "search/tt.h"
+#include "search/classic/search.h"
+#include "search/classic/think.h"
+#include "search/classic/tt.h"
 
 namespace kh_test {
 

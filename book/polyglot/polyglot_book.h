@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "book/polyglot_entry.h"
+#include "book/polyglot/polyglot_entry.h"
 
 extern std::vector<PolyglotEntry> polyglot_book;  // written by LoadPolyglotBook and SwitchBook, sorted by key
 extern bool book_best_move_only;  // written by the ini reader and the UCI options; false draws by weight

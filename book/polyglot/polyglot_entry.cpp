@@ -1,9 +1,9 @@
-#include "book/polyglot_entry.h"
+#include "book/polyglot/polyglot_entry.h"
 
 #include <cstring>
 
-#include "book/input_file.h"
-#include "book/output_file.h"
+#include "book/files/input_file.h"
+#include "book/files/output_file.h"
 
 namespace {
 

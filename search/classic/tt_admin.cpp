@@ -1,8 +1,8 @@
-#include "search/tt_admin.h"
+#include "search/classic/tt_admin.h"
 
 #include <cstdlib>
 
-#include "search/tt.h"
+#include "search/classic/tt.h"
 
 bool ResizeTT(int megabytes) {
     if (megabytes <= 0) return false;

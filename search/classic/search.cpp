@@ -1,14 +1,14 @@
-#include "search/search.h"
+#include "search/classic/search.h"
 
 #include <climits>
 
 #include "board/attack.h"
 #include "board/board.h"
 #include "board/movegen.h"
+#include "search/classic/tt.h"
 #include "search/clock.h"
 #include "search/result.h"
 #include "search/root_moves.h"
-#include "search/tt.h"
 
 std::array<std::array<std::uint32_t, MAX_PLY>, MAX_PLY> pv;
 std::array<int, MAX_PLY> pv_length;

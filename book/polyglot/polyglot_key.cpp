@@ -1,4 +1,4 @@
-#include "book/polyglot_key.h"
+#include "book/polyglot/polyglot_key.h"
 
 #include "board/board.h"
 

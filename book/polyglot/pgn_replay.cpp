@@ -1,10 +1,10 @@
-#include "book/pgn_replay.h"
+#include "book/polyglot/pgn_replay.h"
 
 #include <algorithm>
 
 #include "board/board.h"
 #include "board/notation.h"
-#include "book/polyglot_key.h"
+#include "book/polyglot/polyglot_key.h"
 
 namespace {
 

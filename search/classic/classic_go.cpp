@@ -1,11 +1,11 @@
-#include "search/classic_go.h"
+#include "search/classic/classic_go.h"
 
 #include "board/board.h"
-#include "search/classic_time.h"
+#include "search/classic/classic_time.h"
+#include "search/classic/search.h"
+#include "search/classic/tt.h"
+#include "search/classic/tt_admin.h"
 #include "search/root_moves.h"
-#include "search/search.h"
-#include "search/tt.h"
-#include "search/tt_admin.h"
 
 namespace {
 

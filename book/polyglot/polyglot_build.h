@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "book/polyglot_entry.h"
-#include "book/polyglot_tally.h"
+#include "book/polyglot/polyglot_entry.h"
+#include "book/polyglot/polyglot_tally.h"
 
 struct BookBuildOptions {
     int max_ply = 1024;    // moves counted per game, from the first (polyglot's -max-ply)

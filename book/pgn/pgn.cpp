@@ -1,4 +1,4 @@
-#include "book/pgn.h"
+#include "book/pgn/pgn.h"
 
 #include <cstdio>
 #include <cstring>

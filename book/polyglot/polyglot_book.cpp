@@ -1,4 +1,4 @@
-#include "book/polyglot_book.h"
+#include "book/polyglot/polyglot_book.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,11 +8,11 @@
 #include "board/board.h"
 #include "board/movegen.h"
 #include "board/random.h"
-#include "book/book.h"
-#include "book/data_files.h"
-#include "book/input_file.h"
-#include "book/polyglot_key.h"
-#include "book/probe.h"
+#include "book/files/data_files.h"
+#include "book/files/input_file.h"
+#include "book/own/book.h"
+#include "book/own/probe.h"
+#include "book/polyglot/polyglot_key.h"
 
 std::vector<PolyglotEntry> polyglot_book;
 bool book_best_move_only = false;

@@ -1,4 +1,4 @@
-#include "book/pgn_lexer.h"
+#include "book/pgn/pgn_lexer.h"
 
 #include <algorithm>
 #include <array>

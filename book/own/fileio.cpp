@@ -1,4 +1,4 @@
-#include "book/fileio.h"
+#include "book/own/fileio.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,13 +13,13 @@
 #include "board/board.h"
 #include "board/notation.h"
 #include "board/ticks.h"
-#include "book/book.h"
-#include "book/input_file.h"
-#include "book/output_file.h"
-#include "book/pgn.h"
-#include "book/pgn_lexer.h"
-#include "book/pgn_stream.h"
-#include "book/probe.h"
+#include "book/files/input_file.h"
+#include "book/files/output_file.h"
+#include "book/own/book.h"
+#include "book/own/probe.h"
+#include "book/pgn/pgn.h"
+#include "book/pgn/pgn_lexer.h"
+#include "book/pgn/pgn_stream.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "book/data_files.h"
+#include "book/files/data_files.h"
 
 #include <array>
 #include <filesystem>

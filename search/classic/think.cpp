@@ -1,4 +1,4 @@
-#include "search/think.h"
+#include "search/classic/think.h"
 
 #include <array>
 #include <cinttypes>
@@ -9,13 +9,13 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "book/opening_book.h"
-#include "book/probe.h"
+#include "book/own/probe.h"
+#include "search/classic/search.h"
+#include "search/classic/summary.h"
 #include "search/clock.h"
 #include "search/first_iteration.h"
 #include "search/mode.h"
-#include "search/search.h"
 #include "search/strong/strong_game.h"
-#include "search/summary.h"
 
 int max_time = CONSOLE_MAX_TIME;
 int max_depth = MAX_PLY;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "board/types.h"
-#include "book/polyglot_random.h"
+#include "book/polyglot/polyglot_random.h"
 
 // Kinds count black pawn 0, white pawn 1, black knight 2, ... white king 11.
 constexpr int PolyglotKind(int piece, int color) { return 2 * (piece - PAWN) + (color == WHITE ? 1 : 0); }

@@ -1,12 +1,12 @@
-#include "book/book.h"
+#include "book/own/book.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "book/data_files.h"
-#include "book/input_file.h"
+#include "book/files/data_files.h"
+#include "book/files/input_file.h"
 
 BookEntry* book = nullptr;
 int book_size = 0;

@@ -1,4 +1,4 @@
-#include "book/polyglot_tally.h"
+#include "book/polyglot/polyglot_tally.h"
 
 namespace {
 

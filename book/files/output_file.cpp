@@ -1,4 +1,4 @@
-#include "book/output_file.h"
+#include "book/files/output_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <random>
 #include <system_error>
 
-#include "book/input_file.h"
+#include "book/files/input_file.h"
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,10 @@
-#include "search/summary.h"
+#include "search/classic/summary.h"
 
 #include <cinttypes>
 #include <cstdio>
 
+#include "search/classic/search.h"
 #include "search/clock.h"
-#include "search/search.h"
 
 // Single precision throughout, ratio and sum alike: 109/40 prints 2.72 here, where a double
 // division would print 2.73.

@@ -1,8 +1,8 @@
-#include "search/classic_time.h"
+#include "search/classic/classic_time.h"
 
 #include <algorithm>
 
-#include "search/think.h"
+#include "search/classic/think.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "book/probe.h"
+#include "book/own/probe.h"
 
 #include <cstdio>
 
 #include "board/board.h"
 #include "board/movegen.h"
 #include "board/random.h"
-#include "book/book.h"
+#include "book/own/book.h"
 
 namespace {
 

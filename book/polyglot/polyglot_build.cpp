@@ -1,4 +1,4 @@
-#include "book/polyglot_build.h"
+#include "book/polyglot/polyglot_build.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,10 +9,10 @@
 #include <mutex>
 #include <thread>
 
-#include "book/input_file.h"
-#include "book/pgn_lexer.h"
-#include "book/pgn_replay.h"
-#include "book/pgn_stream.h"
+#include "book/files/input_file.h"
+#include "book/pgn/pgn_lexer.h"
+#include "book/pgn/pgn_stream.h"
+#include "book/polyglot/pgn_replay.h"
 
 namespace {
 

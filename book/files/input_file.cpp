@@ -1,4 +1,4 @@
-#include "book/input_file.h"
+#include "book/files/input_file.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "book/pgn_stream.h"
+#include "book/pgn/pgn_stream.h"
 
-#include "book/pgn_lexer.h"
+#include "book/pgn/pgn_lexer.h"
 
 PgnChunkReader::PgnChunkReader(std::FILE* in, std::size_t block) : in_(in), block_(block > 0 ? block : 1) {}
 

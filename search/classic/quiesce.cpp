@@ -1,7 +1,7 @@
 #include "board/board.h"
 #include "board/movegen.h"
 #include "eval/eval.h"
-#include "search/search.h"
+#include "search/classic/search.h"
 
 // Captures only, standing pat on the static score. A single leaf's capture search can grow
 // without bound on a crowded board, so the clock is read here too, but only every few thousand
