@@ -1,8 +1,8 @@
-#include "eval/strong_eval.h"
+#include "search/strong/evaluation/strong_eval.h"
 
 #include "board/board.h"
 #include "board/sliders.h"
-#include "eval/strong_tables.h"
+#include "search/strong/evaluation/strong_tables.h"
 
 namespace {
 

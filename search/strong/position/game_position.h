@@ -1,0 +1,19 @@
+// The bridge between the game's own board (the one the console, the protocols and the book
+// move on) and the strong searcher's board: the position with its history of keys, so that a
+// repetition of a position of the game counts in the search, and moves both ways.
+#pragma once
+#include <cstdint>
+
+#include "search/strong/position/position.h"
+
+namespace strong {
+
+// The game's current position, with the keys of the positions since the last capture or pawn
+// move below it.
+void LoadGamePosition(Position& p);
+// The move as the game's board writes it (its packed id with the board's flags).
+std::uint32_t ToGameMove(const Position& p, Move m);
+// The legal move of this position with the id's squares and promotion, or NO_MOVE.
+Move FromGameMove(const Position& p, std::uint32_t id);
+
+}  // namespace strong

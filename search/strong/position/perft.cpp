@@ -1,0 +1,27 @@
+#include "search/strong/position/perft.h"
+
+#include "search/strong/position/movegen.h"
+
+namespace strong {
+
+std::uint64_t Perft(Position& p, int depth) {
+    if (depth <= 0) return 1;
+    MoveList list;
+    Move* moves = list.moves.data();
+    int n = GenerateCaptures(p, moves);
+    n += GenerateQuiets(p, moves + n);
+    std::uint64_t leaves = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!IsLegal(p, moves[i])) continue;
+        if (depth <= 1) {
+            ++leaves;
+            continue;
+        }
+        DoMove(p, moves[i]);
+        leaves += Perft(p, depth - 1);
+        UndoMove(p);
+    }
+    return leaves;
+}
+
+}  // namespace strong

@@ -1,0 +1,11 @@
+// Leaf counts of the strong searcher's board, to hold its generator against the game board's.
+#pragma once
+#include <cstdint>
+
+#include "search/strong/position/position.h"
+
+namespace strong {
+
+std::uint64_t Perft(Position& p, int depth);
+
+}  // namespace strong

@@ -1,0 +1,221 @@
+#include "search/strong/position/position.h"
+
+#include <cassert>
+
+#include "board/board.h"
+#include "board/zobrist.h"
+
+namespace strong {
+
+std::array<std::array<Phased16, 64>, 16> psq_table;
+
+namespace {
+
+inline void AddPiece(Position& p, State& st, int sq, int piece) {
+    const Bitboard b = SquareBB(sq);
+    p.squares[sq] = std::uint8_t(piece);
+    p.pieces[0] |= b;
+    p.pieces[TypeOf(piece)] |= b;
+    p.colors[ColorOf(piece)] |= b;
+    st.key ^= zobrist_piece[TypeOf(piece)][ColorOf(piece)][sq];
+    st.psq.mg += psq_table[piece][sq].mg;
+    st.psq.eg += psq_table[piece][sq].eg;
+}
+
+inline void RemovePiece(Position& p, State& st, int sq) {
+    const int piece = p.squares[sq];
+    const Bitboard b = SquareBB(sq);
+    p.squares[sq] = 0;
+    p.pieces[0] ^= b;
+    p.pieces[TypeOf(piece)] ^= b;
+    p.colors[ColorOf(piece)] ^= b;
+    st.key ^= zobrist_piece[TypeOf(piece)][ColorOf(piece)][sq];
+    st.psq.mg -= psq_table[piece][sq].mg;
+    st.psq.eg -= psq_table[piece][sq].eg;
+}
+
+// Unmake moves pieces back without the key and sums: the popped state holds the old ones.
+inline void Place(Position& p, int sq, int piece) {
+    const Bitboard b = SquareBB(sq);
+    p.squares[sq] = std::uint8_t(piece);
+    p.pieces[0] |= b;
+    p.pieces[TypeOf(piece)] |= b;
+    p.colors[ColorOf(piece)] |= b;
+}
+
+inline void Lift(Position& p, int sq) {
+    const int piece = p.squares[sq];
+    const Bitboard b = SquareBB(sq);
+    p.squares[sq] = 0;
+    p.pieces[0] ^= b;
+    p.pieces[TypeOf(piece)] ^= b;
+    p.colors[ColorOf(piece)] ^= b;
+}
+
+// The rook's squares of a castling move, by the king's destination.
+inline void CastleRook(int king_to, int& from, int& to) {
+    const bool king_side = File(king_to) == 6;
+    from = king_to + (king_side ? 1 : -2);
+    to = king_to + (king_side ? -1 : 1);
+}
+
+// Checkers and pins of the side to move, for the legality test and the check extension.
+void ComputeChecks(Position& p, State& st) {
+    const int us = p.side, them = us ^ 1;
+    const int king = KingOf(p, us);
+    st.checkers = st.pinned = 0;
+    if (king == NO_SQUARE) return;
+    const Bitboard occupied = Occupied(p);
+    st.checkers = AttackersTo(p, king, occupied) & p.colors[them];
+    const Bitboard straight = p.pieces[ROOK] | p.pieces[QUEEN], diagonal = p.pieces[BISHOP] | p.pieces[QUEEN];
+    Bitboard snipers = ((RookAttacks(king, 0) & straight) | (BishopAttacks(king, 0) & diagonal)) & p.colors[them];
+    while (snipers) {
+        const Bitboard between = attacks.between[king][PopLsb(snipers)] & occupied;
+        if (between && !(between & (between - 1)) && (between & p.colors[us])) st.pinned |= between;
+    }
+}
+
+#ifdef KH_CHECK_KEYS
+void CheckState(const Position& p) { assert(Current(p).key == ComputeKey(p)); }
+#else
+inline void CheckState(const Position&) {}
+#endif
+
+}  // namespace
+
+Bitboard AttackersTo(const Position& p, int sq, Bitboard occupied) {
+    return (attacks.pawn[BLACK][sq] & Pieces(p, WHITE, PAWN)) | (attacks.pawn[WHITE][sq] & Pieces(p, BLACK, PAWN)) |
+           (attacks.knight[sq] & p.pieces[KNIGHT]) | (attacks.king[sq] & p.pieces[KING]) |
+           (RookAttacks(sq, occupied) & (p.pieces[ROOK] | p.pieces[QUEEN])) |
+           (BishopAttacks(sq, occupied) & (p.pieces[BISHOP] | p.pieces[QUEEN]));
+}
+
+void ClearPosition(Position& p) {
+    p.squares = {};
+    p.pieces = {};
+    p.colors = {};
+    p.side = WHITE;
+    p.sp = 0;
+    p.states[0] = State{};
+    p.states[0].ep = NO_SQUARE;
+}
+
+void PutPiece(Position& p, int sq, int piece) { Place(p, sq, piece); }
+
+std::uint64_t ComputeKey(const Position& p) {
+    const State& st = Current(p);
+    std::uint64_t key = zobrist_ep[st.ep] ^ zobrist_castle[st.castle];
+    for (Bitboard b = Occupied(p); b;) {
+        const int sq = PopLsb(b);
+        key ^= zobrist_piece[TypeOf(p.squares[sq])][ColorOf(p.squares[sq])][sq];
+    }
+    return p.side == BLACK ? key ^ zobrist_side : key;
+}
+
+void FinishSetup(Position& p) {
+    State& st = p.states[p.sp];
+    st.key = ComputeKey(p);
+    st.psq = {};
+    for (Bitboard b = Occupied(p); b;) {
+        const int sq = PopLsb(b);
+        st.psq.mg += psq_table[p.squares[sq]][sq].mg;
+        st.psq.eg += psq_table[p.squares[sq]][sq].eg;
+    }
+    ComputeChecks(p, st);
+}
+
+void DoMove(Position& p, Move m) {
+    const State& prev = p.states[p.sp];
+    State& st = p.states[++p.sp];
+    st.key = prev.key ^ zobrist_side ^ zobrist_ep[prev.ep];
+    st.psq = prev.psq;
+    st.fifty = prev.fifty + 1;
+    st.plies_from_null = prev.plies_from_null + 1;
+    st.move = m;
+    st.ep = NO_SQUARE;
+    const int from = From(m), to = To(m), flag = Flag(m);
+    const int us = p.side, piece = p.squares[from];
+
+    int captured = 0;
+    if (flag == FLAG_EN_PASSANT) {
+        const int victim = us == WHITE ? to - 8 : to + 8;
+        captured = p.squares[victim];
+        RemovePiece(p, st, victim);
+    } else if (p.squares[to]) {
+        captured = p.squares[to];
+        RemovePiece(p, st, to);
+    }
+    st.captured = captured;
+    if (captured) st.fifty = 0;
+
+    RemovePiece(p, st, from);
+    AddPiece(p, st, to, IsPromotion(m) ? MakePiece(us, PromotionType(m)) : piece);
+    if (TypeOf(piece) == PAWN) {
+        st.fifty = 0;
+        if (flag == FLAG_DOUBLE_PUSH) st.ep = (from + to) / 2;
+    } else if (flag == FLAG_CASTLE) {
+        int rook_from, rook_to;
+        CastleRook(to, rook_from, rook_to);
+        const int rook = p.squares[rook_from];
+        RemovePiece(p, st, rook_from);
+        AddPiece(p, st, rook_to, rook);
+    }
+    st.key ^= zobrist_ep[st.ep];
+    st.castle = prev.castle & castle_mask[from] & castle_mask[to];
+    if (st.castle != prev.castle) st.key ^= zobrist_castle[prev.castle] ^ zobrist_castle[st.castle];
+    p.side = us ^ 1;
+    ComputeChecks(p, st);
+    CheckState(p);
+}
+
+void UndoMove(Position& p) {
+    const State& st = p.states[p.sp--];
+    const Move m = st.move;
+    const int from = From(m), to = To(m), flag = Flag(m);
+    p.side ^= 1;
+    const int us = p.side;
+    const int moved = IsPromotion(m) ? MakePiece(us, PAWN) : p.squares[to];
+    Lift(p, to);
+    Place(p, from, moved);
+    if (flag == FLAG_CASTLE) {
+        int rook_from, rook_to;
+        CastleRook(to, rook_from, rook_to);
+        const int rook = p.squares[rook_to];
+        Lift(p, rook_to);
+        Place(p, rook_from, rook);
+    } else if (st.captured) {
+        Place(p, flag == FLAG_EN_PASSANT ? (us == WHITE ? to - 8 : to + 8) : to, st.captured);
+    }
+}
+
+void DoNullMove(Position& p) {
+    const State& prev = p.states[p.sp];
+    State& st = p.states[++p.sp];
+    st = prev;
+    st.key ^= zobrist_side ^ zobrist_ep[prev.ep] ^ zobrist_ep[NO_SQUARE];
+    st.ep = NO_SQUARE;
+    ++st.fifty;
+    st.plies_from_null = 0;
+    st.captured = 0;
+    st.move = NO_MOVE;
+    p.side ^= 1;
+    ComputeChecks(p, st);
+    CheckState(p);
+}
+
+void UndoNullMove(Position& p) {
+    --p.sp;
+    p.side ^= 1;
+}
+
+bool IsDraw(const Position& p) {
+    const State& st = Current(p);
+    if (st.fifty >= 100) return true;
+    int reach = st.fifty < st.plies_from_null ? st.fifty : st.plies_from_null;
+    if (reach > p.sp) reach = p.sp;
+    for (int i = 4; i <= reach; i += 2)
+        if (p.states[p.sp - i].key == st.key) return true;
+    return false;
+}
+
+}  // namespace strong
