@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Strength of Kestrelhaven under the real xboard GUI: matches against Debian's fairymax, phalanx,
-# sjeng and gnuchess, several games at once, each xboard on its own virtual display. Prints per
-# opponent the wins, draws and losses, the score and the Elo difference with its 95 % margin.
+# Strength of Kestrelhaven: matches under the real xboard GUI against Debian's fairymax, phalanx,
+# sjeng and gnuchess, each xboard on its own virtual display, and matches under UCI against
+# Debian's toga2, glaurung, ethereal-chess and stockfish through tools/match/match.js, from the
+# balanced openings of tools/openings.txt (each with both colours); several games at once. Prints
+# per opponent the wins, draws and losses, the score and the Elo difference with its 95 % margin.
 # This is a measurement, not a test: it passes or fails nothing.
 #
 # Usage: tools/gauntlet.sh [options] ENGINE PLAY_DIR OUT_DIR
@@ -11,13 +13,16 @@
 # Options:
 #   -m MODE   search mode written to the copy's ini: classic or strong   (default strong)
 #   -g N      games per opponent, rounded up to an even number per match  (default 20)
-#   -j N      games played at the same time, at most 4                   (default 4)
-#   -o LIST   opponents, comma-separated from fairymax,phalanx,sjeng,gnuchess (default all four)
+#   -j N      games played at the same time (at most 4 under xboard)      (default 4)
+#   -o LIST   opponents, comma-separated: the xboard ones fairymax,phalanx,sjeng,gnuchess, the
+#             UCI ones toga2,glaurung,ethereal-chess,stockfish (default the xboard four)
 #   -t TC     base time in xboard's minutes:seconds                       (default 0:10)
 #   -i INC    increment in seconds                                        (default 0.1)
 #   -r        play nothing: score the PGN files already in OUT_DIR (e.g. of several runs
 #             copied together as OPPONENT-*.pgn); ENGINE and PLAY_DIR are then ignored
-# Colours alternate within each match; the engine's own book varies the openings.
+# Under xboard colours alternate within each match and the engine's own book varies the openings;
+# under UCI the book is off and every opening of tools/openings.txt is played with both colours
+# (the UCI games need Node.js and chess.js: bash tools/setup.sh).
 set -u
 
 MODE=strong GAMES=20 JOBS=4 OPPONENTS=fairymax,phalanx,sjeng,gnuchess TC=0:10 INC=0.1
@@ -35,8 +40,9 @@ if [ $# -ne 3 ]; then
     echo "usage: $0 [-m classic|strong] [-g games] [-j parallel] [-o opponents] [-t tc] [-i inc] ENGINE PLAY_DIR OUT_DIR" >&2
     exit 2
 fi
-[ "$JOBS" -gt 4 ] && JOBS=4
 [ "$JOBS" -lt 1 ] && JOBS=1
+UCI_JOBS=$JOBS  # the runner has no display to share
+[ "$JOBS" -gt 4 ] && JOBS=4
 ENGINE=$(readlink -f "$1")
 PLAY_DIR=$(readlink -f "$2")
 OUT=$(mkdir -p "$3" && readlink -f "$3")
@@ -51,13 +57,30 @@ declare -A OPPONENT_CMD=(
 )
 # GNU Chess 6 answers no move in its xboard mode when its input is a pipe; its UCI mode works,
 # through polyglot.
+# The UCI opponents and the options that make the match fair: one thread each (Glaurung starts
+# seven), no book of their own (the openings come from the file). Debian's Ethereal 12 dies at
+# `setoption name SyzygyPath`, which is therefore never sent.
+declare -A UCI_OPTIONS=(
+    [toga2]="option.OwnBook=false"
+    [glaurung]="option.Threads=1 option.OwnBook=false"
+    [ethereal-chess]="option.Threads=1"
+    [stockfish]="option.Threads=1"
+)
+HERE=$(dirname "$(readlink -f "$0")")
+XBOARD_OPPONENTS=() UCI_OPPONENTS=()
 # Scoring games already played needs none of the programs.
 for o in ${OPPONENTS//,/ }; do
-    [ -n "${OPPONENT_CMD[$o]:-}" ] || { echo "unknown opponent $o" >&2; exit 2; }
+    if [ -n "${OPPONENT_CMD[$o]:-}" ]; then XBOARD_OPPONENTS+=("$o")
+    elif [ -n "${UCI_OPTIONS[$o]+set}" ]; then UCI_OPPONENTS+=("$o")
+    else echo "unknown opponent $o" >&2; exit 2
+    fi
     [ "$REPORT_ONLY" = 1 ] || command -v "$o" >/dev/null || { echo "$o is not installed" >&2; exit 2; }
 done
-[ "$REPORT_ONLY" = 1 ] || { command -v xboard >/dev/null && command -v Xvfb >/dev/null; } ||
+[ "$REPORT_ONLY" = 1 ] || [ ${#XBOARD_OPPONENTS[@]} -eq 0 ] ||
+    { command -v xboard >/dev/null && command -v Xvfb >/dev/null; } ||
     { echo "xboard and Xvfb are needed" >&2; exit 2; }
+[ "$REPORT_ONLY" = 1 ] || [ ${#UCI_OPPONENTS[@]} -eq 0 ] || [ -d "$HERE/match/node_modules/chess.js" ] ||
+    { echo "the UCI matches need Node.js and chess.js: bash tools/setup.sh" >&2; exit 2; }
 
 T0=$(date +%s)
 if [ "$REPORT_ONLY" = 0 ]; then
@@ -119,7 +142,7 @@ play_match() {  # name opponent games
 
 # --- the schedule: matches of at most GAMES/JOBS games, JOBS at a time --------------------------
 QUEUE=()
-for o in ${OPPONENTS//,/ }; do
+for o in "${XBOARD_OPPONENTS[@]}"; do
     per=$(( (GAMES + JOBS - 1) / JOBS ))
     per=$(( per + per % 2 ))
     left=$GAMES i=0
@@ -146,6 +169,26 @@ for job in "${QUEUE[@]}"; do
     running+=($!)
 done
 wait
+
+# --- the UCI opponents: one gauntlet of the runner, its PGN then split by opponent -------------
+if [ ${#UCI_OPPONENTS[@]} -gt 0 ]; then
+    seconds=$(awk -v tc="$TC" 'BEGIN { n = split(tc, p, ":"); print (n == 2 ? p[1] * 60 + p[2] : p[1] * 60) }')
+    args=(-engine name=Kestrelhaven "cmd=$WORK/play/kestrelhaven" "dir=$WORK/play"
+          "option.SearchMode=$MODE" option.OwnBook=false)
+    for o in "${UCI_OPPONENTS[@]}"; do
+        # shellcheck disable=SC2206  # the options are words without blanks
+        args+=(-engine "name=$o" "cmd=$(command -v "$o")" ${UCI_OPTIONS[$o]})
+    done
+    echo "[gauntlet] $(date +%T) UCI: $GAMES games against each of ${UCI_OPPONENTS[*]}, $MODE search, ${seconds} s + $INC"
+    node "$HERE/match/match.js" "${args[@]}" -each "tc=$seconds+$INC" option.Hash=64 \
+        -games "$GAMES" -concurrency "$UCI_JOBS" -pgnout "$WORK/uci.pgn" -log "$OUT/uci-engines.log" \
+        >"$OUT/uci-match.log" 2>&1
+    for o in "${UCI_OPPONENTS[@]}"; do
+        awk -v o="$o" 'BEGIN { RS = ""; ORS = "\n\n" }
+            /^\[Event / { keep = index($0, "[White \"" o "\"]") || index($0, "[Black \"" o "\"]") }
+            keep' "$WORK/uci.pgn" >"$OUT/$o-uci.pgn"
+    done
+fi
 fi
 
 # --- the score per opponent --------------------------------------------------------------------
@@ -184,13 +227,15 @@ score_games() {  # opponent
     if [ "$REPORT_ONLY" = 1 ]; then
         echo "Kestrelhaven under xboard: the games in $OUT"
     else
-        echo "Kestrelhaven ($MODE search) at $TC + $INC under xboard, $(( $(date +%s) - T0 )) s"
+        echo "Kestrelhaven ($MODE search) at $TC + $INC, $(( $(date +%s) - T0 )) s"
     fi
-    for o in ${OPPONENTS//,/ }; do printf '  %-9s %s\n' "$o" "$(score_games "$o")"; done
+    for o in ${OPPONENTS//,/ }; do printf '  %-14s %s\n' "$o" "$(score_games "$o")"; done
     # Time losses of the engine: the one thing that must never appear.
     cat "$OUT"/*.pgn 2>/dev/null | awk '
         /^\[White / { white = $0 } /^\[Black / { black = $0 }
         /White wins on time/ { if (black ~ /Kestrelhaven/) ours++; else theirs++ }
         /Black wins on time/ { if (white ~ /Kestrelhaven/) ours++; else theirs++ }
         END { printf "  lost on time: Kestrelhaven %d, its opponents %d\n", ours, theirs }'
+    # The runner's own table adds the UCI games' other faults (illegal moves, crashes, stalls).
+    [ -f "$OUT/uci-match.log" ] && sed -n '/^Finished in/,$p' "$OUT/uci-match.log" | sed 's/^/  /'
 } | tee "$OUT/summary.txt"
