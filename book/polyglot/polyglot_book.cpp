@@ -69,9 +69,11 @@ std::vector<Candidate> Candidates(std::uint64_t key) {
     return found;
 }
 
-// A draw in [0, total): two 15-bit draws cover every sum of 16-bit weights a position can have.
-std::uint32_t Draw(std::uint32_t total) {
-    const std::uint32_t r = std::uint32_t(Rand()) << 15 | std::uint32_t(Rand());
+// A draw in [0, total). Two 15-bit draws cover the totals real books have; a crafted book can
+// repeat an entry until its weights pass 2^30, and four draws keep its draw even too.
+std::uint64_t Draw(std::uint64_t total) {
+    std::uint64_t r = std::uint64_t(Rand()) << 15 | std::uint64_t(Rand());
+    if (total > std::uint64_t(1) << 30) r = r << 30 | std::uint64_t(Rand()) << 15 | std::uint64_t(Rand());
     return r % total;
 }
 
@@ -124,7 +126,8 @@ std::uint32_t DrawPolyglotMove(int& chosen, int& count) {
     if (polyglot_book.empty()) return 0;
     const std::vector<Candidate> found = Candidates(PolyglotKey());
     if (found.empty()) return 0;
-    std::uint32_t total = 0;
+    // 64 bits: 65,537 entries of weight 65535 already wrap 32 bits (to 0 when one more is added).
+    std::uint64_t total = 0;
     std::size_t best = 0;
     for (std::size_t i = 0; i < found.size(); ++i) {
         total += found[i].weight;
@@ -132,7 +135,7 @@ std::uint32_t DrawPolyglotMove(int& chosen, int& count) {
     }
     std::size_t pick = best;
     if (!book_best_move_only) {
-        std::uint32_t r = Draw(total);
+        std::uint64_t r = Draw(total);
         for (pick = 0; r >= found[pick].weight; ++pick) r -= found[pick].weight;
     }
     chosen = int(pick + 1);
