@@ -29,10 +29,9 @@ extern int stop_search;  // set when the search unwinds for the clock or for abo
 // Written by Think: the start of the move's thinking and the end of its budget.
 extern std::uint32_t start_time;
 extern std::uint32_t stop_time;
-// Written by Think before each iteration: the running iteration is abandoned once this many
-// milliseconds have passed since start_time. Iteration 1 gets a multiple of the budget, so in
-// normal play it always runs to its end and a move is found however small the budget; only a
-// position whose first iteration alone outlasts that is cut short there.
+// Written by the drivers before a search: the running iteration, the first included, is
+// abandoned once this many milliseconds have passed since start_time. A search cut before any
+// root move finished answers with the first legal one.
 extern std::uint32_t iteration_limit;
 
 // True when the search must unwind now: another thread asked it to stop, or the running

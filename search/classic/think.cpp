@@ -13,7 +13,6 @@
 #include "search/classic/search.h"
 #include "search/classic/summary.h"
 #include "search/clock.h"
-#include "search/first_iteration.h"
 #include "search/mode.h"
 #include "search/strong/strong_game.h"
 
@@ -24,13 +23,6 @@ int think_depth_cap = MAX_PLY;
 int think_time_cap = INT_MAX;
 
 namespace {
-
-std::uint32_t IterationLimit(int iteration) {
-    const std::uint32_t budget = stop_time - start_time;
-    if (iteration > 1) return budget;
-    const std::int64_t limit = FirstIterationLimitMs(budget);
-    return limit > UINT32_MAX ? UINT32_MAX : std::uint32_t(limit);
-}
 
 // A search cut before any root move finished still has to answer with a move while there is one.
 void EnsureRootMove() {
@@ -102,9 +94,11 @@ void Think(int output) {
     // The per-ply tables bound the iterations, whatever depth was asked for.
     const int cap = think_depth_cap < MAX_PLY ? think_depth_cap : MAX_PLY;
     const int last = max_depth < cap ? max_depth : cap;
+    // Every iteration, the first too, ends at the budget: a crowded board whose first iteration
+    // outlasts the clock answers with the best root move found so far, or the first legal one.
+    iteration_limit = stop_time - start_time;
     for (int i = 1; i <= last; ++i) {
         follow_pv = 1;
-        iteration_limit = IterationLimit(i);
         const int score = Search(i, -INFINITE_SCORE, INFINITE_SCORE);
         if (stop_search) break;
         const std::uint32_t t = GetMs();

@@ -65,10 +65,6 @@ void Poll() {
     StrongSearchState& s = strong_state;
     if (s.nodes % POLL_INTERVAL != 0) return;
     if (abort_search.load(std::memory_order_relaxed)) s.stopped = true;
-    if (!s.clock_armed) {
-        if (FirstIterationLimitReached(s.time)) s.stopped = true;
-        return;
-    }
     if (HardLimitReached(s.time) || (s.node_limit > 0 && s.nodes >= s.node_limit)) s.stopped = true;
 }
 

@@ -12,7 +12,6 @@ struct StrongSearchState {
     long long node_limit;  // 0 for none
     int seldepth;
     bool stopped;
-    bool clock_armed;  // the first iteration always finishes, so there is always a move
     TimePlan time;
     std::array<std::array<std::uint32_t, MAX_PLY + 1>, MAX_PLY + 1> pv;
     std::array<int, MAX_PLY + 1> pv_length;

@@ -97,7 +97,6 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
     long long nodes_before = 0, qnodes_before = 0;
     std::uint32_t iteration_start = start;
     for (int depth = 1; depth <= last_depth; ++depth) {
-        s.clock_armed = depth > 1;
         s.seldepth = 0;
         const int value = AspirationSearch(depth, score);
         Line line = RootLine();

@@ -4,7 +4,6 @@
 
 #include "search/classic/think.h"
 #include "search/clock.h"
-#include "search/first_iteration.h"
 
 namespace {
 
@@ -75,7 +74,3 @@ bool MayStartIteration(const TimePlan& plan, int best_changes) {
 }
 
 bool HardLimitReached(const TimePlan& plan) { return plan.timed && ElapsedMs(plan) >= plan.hard_ms; }
-
-bool FirstIterationLimitReached(const TimePlan& plan) {
-    return plan.timed && ElapsedMs(plan) >= FirstIterationLimitMs(plan.hard_ms);
-}

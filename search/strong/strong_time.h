@@ -19,6 +19,3 @@ int ElapsedMs(const TimePlan& plan);
 // whose best move differed from the one before.
 bool MayStartIteration(const TimePlan& plan, int best_changes);
 bool HardLimitReached(const TimePlan& plan);
-// Past the first iteration's hard limit (search/first_iteration.h) for this plan's hard limit;
-// the move is then the best root move found so far.
-bool FirstIterationLimitReached(const TimePlan& plan);

@@ -9,7 +9,10 @@
 
 #include "book/own/probe.h"
 #include "search/abort.h"
+#include "search/mode.h"
+#include "search/searcher.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/stepping_clock.h"
 
 namespace kh_test {
 namespace {
@@ -18,6 +21,8 @@ namespace {
 // search over dozens of queens.
 constexpr const char* NINE_QUEENS = "rnbqkbnr/qqqqqqqq/8/8/8/8/QQQQQQQQ/RNBQKBNR w - - 0 1";
 constexpr const char* FIFTEEN_QUEENS = "qqqqkqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQKQQQ w - - 0 1";
+// Both kings in a corner behind fifteen queens: nearly every move gives check.
+constexpr const char* CHECKING_QUEENS = "qqqqqqqk/qqqqqqqq/8/8/8/8/QQQQQQQQ/KQQQQQQQ w - - 0 1";
 
 // A search that ignored its stop would hang the test run; this ends it with a message instead.
 // The bound is generous on purpose: it catches a search that never stops, not a slow one.
@@ -128,14 +133,66 @@ TEST_F(Stopping, TheHardLimitCutsACrowdedFirstIteration) {
     }
 }
 
-// With no budget at all iteration 1 of an ordinary position still runs to its end: its best
-// move is played, not merely the first legal one.
-TEST_F(Stopping, TheFirstIterationOfAnOrdinaryPositionAlwaysCompletes) {
+// With no budget at all even iteration 1 of an ordinary position is cut: its first node sees
+// the clock past the budget, and the first legal move answers.
+TEST_F(Stopping, NoBudgetGivesTheFirstLegalMove) {
     max_time = 0;
     max_depth = 10000;
     ThinkAndCheck(START_FEN, true);
-    EXPECT_EQ(Text(pv[0][0]), "b1c3");
+    EXPECT_EQ(Text(pv[0][0]), "a2a3");
     EXPECT_EQ(stop_search, 1);
+}
+
+// On crowded boards the first iteration alone outlasts any small budget. Every driver of both
+// searchers stops it at the budget itself, not at a multiple of it or a floor: on the stepping
+// clock each read is a millisecond, so the time a search takes is exact, and a few reads past
+// the budget are the unwinding.
+TEST_F(Stopping, TheFirstIterationOfACrowdedBoardEndsAtTheBudget) {
+    struct Case {
+        const char* searcher;
+        GoLimits limits;  // under UCI; the console and the protocol take max_time
+        int max_time;
+        std::uint32_t budget;  // what the searcher may spend of those
+    };
+    auto clock = [](std::int64_t left) {
+        GoLimits l;
+        l.time_left_ms = left;
+        return l;
+    };
+    auto fixed = [](std::int64_t ms) {
+        GoLimits l;
+        l.move_time_ms = ms;
+        return l;
+    };
+    const Case cases[] = {
+        {"classic", clock(30), 30, 30},   {"strong", clock(30), 30, 30},     {"classic", fixed(20), 20, 20},
+        {"strong", fixed(20), 20, 20},    {"classic", fixed(500), 500, 500}, {"strong", fixed(500), 500, 500},
+        {"strong", clock(100), 100, 100},
+    };
+    constexpr std::uint32_t UNWINDING = 4;
+    const int saved_mode = search_mode;
+    for (const char* fen : {NINE_QUEENS, FIFTEEN_QUEENS, CHECKING_QUEENS}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(fen) + " " + c.searcher + " " + std::to_string(c.max_time));
+            Watchdog watchdog(fen);
+            SteppingClock steps;
+            // The console's and the protocol's Think.
+            search_mode = std::string(c.searcher) == "strong" ? SEARCH_STRONG : SEARCH_CLASSIC;
+            max_time = c.max_time;
+            max_depth = 10000;
+            std::uint32_t start = steps.Now();
+            ThinkAndCheck(fen, true);
+            EXPECT_LE(steps.Now() - start, std::uint32_t(c.max_time) + UNWINDING);
+            // UCI's searcher, with the interface's overhead.
+            LoadFenText(fen);
+            start = steps.Now();
+            const SearchOutcome out = FindSearcher(c.searcher)->go(c.limits, nullptr);
+            EXPECT_LE(steps.Now() - start, c.budget + UNWINDING);
+            EXPECT_EQ(IsLegalMove(out.best), 1) << Text(out.best);
+            EXPECT_EQ(ply, 0);
+        }
+    }
+    search_mode = saved_mode;
 }
 
 }  // namespace
