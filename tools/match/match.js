@@ -42,6 +42,7 @@ With two engines it is a match; with more, the first plays each of the others (a
 finished game prints a line; at the end (or on Ctrl-C) the table per opponent, from the first
 engine's side:
   A vs B: N games  +W =D -L  score S %  Elo E +/- M (95 %)  [pairs LL LD DD|WL WD WW]  faults
+(with "(95 %: LO .. HI)" instead of "+/- M" when the interval reaches 0 % or 100 %).
 Faults count, per engine, time losses, illegal moves, crashes and stalls. The exit status is 0
 when the games were played (whatever their results), 1 when a faulty engine or option made the
 match impossible, 2 for a usage error.
@@ -216,7 +217,9 @@ class Tally {
     line(sprtBounds) {
         const e = eloEstimate(this.w, this.d, this.l);
         let s = `${this.first} vs ${this.opponent}: ${e.games} games  +${this.w} =${this.d} -${this.l}`;
-        s += `  score ${(100 * e.score).toFixed(1)} %  Elo ${formatElo(e.elo)} +/- ${Number.isFinite(e.margin) ? e.margin.toFixed(1) : 'inf'} (95 %)`;
+        // A margin reaching 0 % or 100 % has an infinite side: then the interval says more.
+        s += `  score ${(100 * e.score).toFixed(1)} %  Elo ${formatElo(e.elo)} `;
+        s += Number.isFinite(e.margin) ? `+/- ${e.margin.toFixed(1)} (95 %)` : `(95 %: ${formatElo(e.lo)} .. ${formatElo(e.hi)})`;
         s += `  [pairs ${this.pairs.join(' ')}]`;
         if (sprtBounds) {
             const t = sprt(this.pairs, sprtBounds);
