@@ -5,7 +5,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 clang_format=${1:-clang-format}
 
-mapfile -t files < <(find board eval search book frontend tests bench tools fuzz \
+mapfile -t files < <(find board eval search book frontend learn tests bench tools fuzz \
                          \( -name '*.cpp' -o -name '*.h' \) -type f | sort)
 bad=()
 for f in "${files[@]}"; do
