@@ -21,7 +21,9 @@ usage: node tools/match/match.js -engine KEY=VALUE... -engine KEY=VALUE... [opti
   -concurrency N  games played at the same time (default 1)
   -pgnout F     the games, appended as each ends (default match.pgn)
   -resume       keep the games already in the -pgnout file and play only the missing ones (same
-                engines, openings and -shuffle as before); without it the file is started afresh
+                engines, openings and -shuffle as before; a larger -games extends the match, since
+                a game's number depends only on its pair, opponent and colour); without it the
+                file is started afresh
   -timemargin MS  a move may overrun its clock by this much before it loses on time (default 100)
   -hang S       a fixed-nodes or fixed-depth move, a handshake or a new game longer than S seconds
                 loses the game as "stalls" (default 60)

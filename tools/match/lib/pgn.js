@@ -53,7 +53,8 @@ function readGames(file) {
     if (!fs.existsSync(file)) return [];
     const text = fs.readFileSync(file, 'utf8');
     return text.split(/\n(?=\[Event )/).map((g) => {
-        const tag = (k) => (g.match(new RegExp(`^\\[${k} "((?:[^"\\\\]|\\\\.)*)"\\]`, 'm')) || [])[1];
+        const raw = (k) => (g.match(new RegExp(`^\\[${k} "((?:[^"\\\\]|\\\\.)*)"\\]`, 'm')) || [])[1];
+        const tag = (k) => (raw(k) === undefined ? undefined : raw(k).replace(/\\(.)/g, '$1'));
         const reason = ((g.match(/\{([^}]*)\}\s*(1-0|0-1|1\/2-1\/2)\s*$/) || [])[1] || '').replace(/^.*, /, '');
         return { round: Number(tag('Round')), white: tag('White'), black: tag('Black'), result: tag('Result'), reason };
     }).filter((g) => g.round > 0 && ['1-0', '0-1', '1/2-1/2'].includes(g.result));
