@@ -13,8 +13,8 @@
 #include "frontend/fen.h"
 #include "frontend/setup.h"
 #include "search/classic/search.h"
-#include "search/classic/think.h"
 #include "search/classic/tt.h"
+#include "search/think.h"
 
 namespace bench {
 
@@ -88,7 +88,8 @@ inline SearchResult RunSearch(const BenchPosition& p) {
     max_time = 1000000000;
     max_depth = p.depth;
     use_book = false;
-    const std::string out = CaptureOutput([] { Think(THINK_CONSOLE); });
+    std::uint32_t move = 0;
+    const std::string out = CaptureOutput([&move] { move = Think(THINK_CONSOLE); });
     max_time = saved_time;
     max_depth = saved_depth;
     use_book = saved_book;
@@ -116,7 +117,7 @@ inline SearchResult RunSearch(const BenchPosition& p) {
             r.all_nodes = all;
         }
     }
-    r.best = pv[0][0] ? r.pv.substr(0, r.pv.find(' ')) : "-";
+    r.best = move ? r.pv.substr(0, r.pv.find(' ')) : "-";
     return r;
 }
 

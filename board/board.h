@@ -38,7 +38,7 @@ extern std::array<int, MAX_PLY + 1> ply_end;
 extern std::array<HistRecord, HIST_SIZE> hist;
 extern std::array<std::array<int, 64>, 64> history;  // written by the search, read by the generators
 
-// Set by the transposition table when it is allocated; NewGame(1) calls it.
+// Set by the table of searchers (the active searcher's new game); NewGame(1) calls it.
 extern void (*clear_tt_hook)();
 
 inline constexpr std::array<int, 64> castle_mask = {

@@ -23,10 +23,9 @@
 #include "frontend/setup.h"
 #include "frontend/uci.h"
 #include "frontend/xboard.h"
-#include "search/classic/search.h"
-#include "search/classic/think.h"
 #include "search/classic/tt.h"
 #include "search/result.h"
+#include "search/think.h"
 
 namespace {
 
@@ -159,8 +158,7 @@ void MoveEntry() {
 
 void EngineTurn() {
     if (PrintResult()) EndedGame();
-    Think(THINK_CONSOLE);
-    const std::uint32_t m = pv[0][0];
+    const std::uint32_t m = Think(THINK_CONSOLE);
     if (m == 0) {
         std::printf("(no legal moves)\n");
         computer_side = NONE;

@@ -19,7 +19,7 @@
 #include "book/polyglot/polyglot_book.h"
 #include "frontend/input.h"
 #include "search/classic/tt.h"
-#include "search/mode.h"
+#include "search/searcher.h"
 
 std::array<char, 40> book_file_name;
 

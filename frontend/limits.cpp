@@ -1,8 +1,7 @@
 #include "frontend/limits.h"
 
 #include "frontend/input.h"
-#include "search/classic/think.h"
-#include "search/strong/strong.h"
+#include "search/think.h"
 
 int fixed_depth = 0;
 

@@ -16,6 +16,7 @@
 #include "frontend/uci_options.h"
 #include "frontend/uci_position.h"
 #include "frontend/xboard.h"
+#include "search/searcher.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void Identify(const UciLine&) {
 }
 
 void NewGameCommand(const UciLine&) {
-    uci_settings.searcher->new_game();
+    ActiveSearcher().new_game();
     NewGame(0);
 }
 

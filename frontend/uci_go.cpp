@@ -17,7 +17,7 @@
 #include "frontend/uci_position.h"
 #include "frontend/uci_report.h"
 #include "search/abort.h"
-#include "search/classic/think.h"
+#include "search/think.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ void RunSearch(GoLimits limits) {
     SearchOutcome out{};
     // The book knows nothing of searchmoves: its move might not be among them.
     const bool book = !limits.infinite && limits.search_moves.empty();
-    if (!book || !BookAnswer(out)) out = uci_settings.searcher->go(limits, SendIteration);
+    if (!book || !BookAnswer(out)) out = ActiveSearcher().go(limits, SendIteration);
     if (!out.best) SendNoMove(InCheck(side));
     if (limits.infinite) WaitForStop();
     SendBestMove(out);

@@ -11,8 +11,7 @@
 #include "frontend/init.h"
 #include "frontend/uci_io.h"
 #include "search/classic/tt.h"
-#include "search/classic/tt_admin.h"
-#include "search/strong/strong_tt.h"
+#include "search/searcher.h"
 
 UciSettings uci_settings;
 
@@ -33,21 +32,24 @@ struct UciOption {
 
 constexpr int HASH_MAX_MB = 32768;  // the slot count must fit an int
 constexpr int OVERHEAD_MAX_MS = 5000;
+// UCI users expect the stronger searcher; the console and xboard keep the classic one.
+constexpr int UCI_DEFAULT_SEARCHER = SEARCH_STRONG;
 
 std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-// Both searchers' tables take the size: the classic one at once, the strong one when its next
-// search begins.
+// Only the active searcher's table takes the size: the other one takes it when it becomes
+// active, so memory is spent on the one table that is used.
 std::string SetHash(const std::string& value) {
     const int mb = std::atoi(value.c_str());
-    strong_table_mb = mb;
-    if (mb == tt_memory_mb) return "";
-    return ResizeTT(mb) ? ""
-                        : "no memory for a table of " + value + " MB; the table stays at " +
-                              std::to_string(tt_memory_mb) + " MB";
+    if (mb == uci_settings.hash_mb) return "";
+    if (!ActiveSearcher().resize(mb))
+        return "no memory for a table of " + value + " MB; the table stays at " + std::to_string(uci_settings.hash_mb) +
+               " MB";
+    uci_settings.hash_mb = mb;
+    return "";
 }
 
 std::string SetOwnBook(const std::string& value) {
@@ -74,15 +76,19 @@ std::string SetBestBookMove(const std::string& value) {
 }
 
 std::string SetSearchMode(const std::string& value) {
-    uci_settings.searcher = FindSearcher(value.c_str());
+    const Searcher* s = FindSearcher(value.c_str());
+    if (!s->resize(uci_settings.hash_mb))
+        return "no memory for a table of " + std::to_string(uci_settings.hash_mb) + " MB; the searcher stays " +
+               ActiveSearcher().name;
+    search_mode = int(s - searchers.data());
     return "";
 }
 
 const std::array<UciOption, 7> options = {{
-    {"Hash", SPIN, 1, HASH_MAX_MB, [] { return std::to_string(tt_memory_mb); }, SetHash},
+    {"Hash", SPIN, 1, HASH_MAX_MB, [] { return std::to_string(uci_settings.hash_mb); }, SetHash},
     {"Clear Hash", BUTTON, 0, 0, nullptr,
      [](const std::string&) {
-         ClearTT();
+         ActiveSearcher().clear();
          return std::string();
      }},
     {"OwnBook", CHECK, 0, 0, [] { return std::string(uci_settings.own_book ? "true" : "false"); }, SetOwnBook},
@@ -91,7 +97,7 @@ const std::array<UciOption, 7> options = {{
     {"BestBookMove", CHECK, 0, 0, [] { return std::string(book_best_move_only ? "true" : "false"); }, SetBestBookMove},
     {"Move Overhead", SPIN, 0, OVERHEAD_MAX_MS, [] { return std::to_string(uci_settings.move_overhead_ms); },
      SetOverhead},
-    {"SearchMode", COMBO, 0, 0, [] { return std::string(uci_settings.searcher->name); }, SetSearchMode},
+    {"SearchMode", COMBO, 0, 0, [] { return std::string(ActiveSearcher().name); }, SetSearchMode},
 }};
 
 const UciOption* Find(const std::string& name) {
@@ -131,10 +137,12 @@ std::string Trim(const std::string& s) {
 void InitUciSettings() {
     uci_settings.own_book = true;
     uci_settings.move_overhead_ms = 30;
-    uci_settings.searcher = &searchers[0];
     uci_settings.book_file = book_file_name.data();
-    // One Hash for both searchers: the strong table starts at the size the option shows.
-    strong_table_mb = tt_memory_mb;
+    // UCI's default searcher is the strong one; its table starts at the ini's size, which the
+    // option shows.
+    uci_settings.hash_mb = tt_memory_mb;
+    search_mode = UCI_DEFAULT_SEARCHER;
+    ActiveSearcher().resize(uci_settings.hash_mb);
 }
 
 void PrintUciOptions() {
@@ -142,9 +150,12 @@ void PrintUciOptions() {
         std::string line = std::string("option name ") + o.name + " type " + type_names[o.type];
         if (o.type != BUTTON) line += " default " + o.current();
         if (o.type == SPIN) line += " min " + std::to_string(o.min) + " max " + std::to_string(o.max);
-        // The one combo names the searchers.
-        if (o.type == COMBO)
-            for (const Searcher& s : searchers) line += std::string(" var ") + s.name;
+        // The one combo names the searchers, UCI's default first.
+        if (o.type == COMBO) {
+            line += std::string(" var ") + searchers[UCI_DEFAULT_SEARCHER].name;
+            for (const Searcher& s : searchers)
+                if (&s != &searchers[UCI_DEFAULT_SEARCHER]) line += std::string(" var ") + s.name;
+        }
         UciSend("%s", line.c_str());
     }
 }

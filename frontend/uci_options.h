@@ -3,12 +3,10 @@
 #pragma once
 #include <string>
 
-#include "search/searcher.h"
-
 struct UciSettings {
     bool own_book;
     int move_overhead_ms;
-    const Searcher* searcher;
+    int hash_mb;            // the size every searcher's table takes while it is the active one
     std::string book_file;  // as the interface named it; empty for none
 };
 extern UciSettings uci_settings;  // written by InitUciSettings and the option rows in uci_options.cpp

@@ -2,7 +2,7 @@
 
 #include "board/notation.h"
 #include "frontend/uci_io.h"
-#include "search/classic/search.h"
+#include "search/score.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ void SendIteration(const IterationReport& r) {
     const std::uint64_t nps = r.nodes * 1000 / (r.ms ? r.ms : 1);
     UciSend("info depth %d seldepth %d score %s nodes %llu nps %llu time %u hashfull %d pv%s", r.depth,
             r.seldepth > r.depth ? r.seldepth : r.depth, UciScore(r.score).c_str(),
-            static_cast<unsigned long long>(r.nodes), static_cast<unsigned long long>(nps), r.ms, r.hashfull,
-            line.c_str());
+            static_cast<unsigned long long>(r.nodes), static_cast<unsigned long long>(nps), r.ms,
+            ActiveSearcher().hashfull(), line.c_str());
 }
 
 void SendNoMove(bool in_check) { UciSend("info depth 0 score %s", in_check ? "mate 0" : "cp 0"); }

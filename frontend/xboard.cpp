@@ -14,9 +14,8 @@
 #include "frontend/input.h"
 #include "frontend/level.h"
 #include "frontend/limits.h"
-#include "search/classic/search.h"
-#include "search/classic/think.h"
 #include "search/result.h"
+#include "search/think.h"
 
 namespace {
 
@@ -52,8 +51,7 @@ bool GameEnded(Driver& d) {
 
 void EngineMove(Driver& d) {
     GameEnded(d);
-    Think(THINK_XBOARD);
-    const std::uint32_t m = pv[0][0];
+    const std::uint32_t m = Think(THINK_XBOARD);
     if (m == 0) {
         std::printf("(no legal moves)\n");
         Flush();
@@ -173,9 +171,8 @@ Next Level(Driver& d) {
 }
 
 Next Hint(Driver&) {
-    Think(THINK_CONSOLE);
-    if (pv[0][0]) {
-        std::printf("Hint: %s\n", MoveToText(pv[0][0]));
+    if (const std::uint32_t m = Think(THINK_CONSOLE)) {
+        std::printf("Hint: %s\n", MoveToText(m));
         Flush();
     }
     return LOOP;

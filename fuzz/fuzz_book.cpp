@@ -30,10 +30,10 @@ void TryPosition(const char* fen, bool think) {
         }
     }
     if (!think) return;
-    Think(THINK_XBOARD);
+    const std::uint32_t move = Think(THINK_XBOARD);
     fuzz::CheckPosition();
-    if (pv[0][0] != 0) {
-        if (!MakeMove(MoveFromId(pv[0][0]))) fuzz::Fail("think chose a move MakeMove refuses");
+    if (move != 0) {
+        if (!MakeMove(MoveFromId(move))) fuzz::Fail("think chose a move MakeMove refuses");
         ply = 0;
         fuzz::CheckPosition();
     }

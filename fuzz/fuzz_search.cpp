@@ -12,7 +12,7 @@
 #include "fuzz/fast_clock.h"
 #include "fuzz/harness.h"
 #include "search/clock.h"
-#include "search/mode.h"
+#include "search/searcher.h"
 
 // Three bytes of limits and the 256 bytes the FEN reader takes.
 KH_FUZZ_MAX_LEN(259)
@@ -45,20 +45,20 @@ Limits ReadLimits(const std::uint8_t* data) {
 }
 
 // One search under the limits; the move it answers with must be there and be playable.
-void SearchOnce(const Limits& l) {
+std::uint32_t SearchOnce(const Limits& l) {
     max_depth = l.depth;
     max_time = l.budget_ms;
     const std::uint32_t start = GetMs();
-    Think(l.output);
+    const std::uint32_t move = Think(l.output);
     const std::uint32_t took = GetMs() - start;
     fuzz::CheckPosition();
     if (took > std::uint32_t(4 * l.budget_ms) + LATE_MS) fuzz::Fail("the search ignored its clock");
-    const std::uint32_t move = pv[0][0];
     if (move == 0) {
         if (FirstLegalMove() != 0) fuzz::Fail("no move while legal moves exist");
-        return;
+        return 0;
     }
     if (!IsLegalMove(move)) fuzz::Fail("the search chose an illegal move");
+    return move;
 }
 
 }  // namespace
@@ -75,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string fen(reinterpret_cast<const char*>(data + 3), size - 3);
     LoadFenText(fen.c_str());
     fuzz::CheckPosition();
-    SearchOnce(limits);
-    if (!limits.second_search || pv[0][0] == 0) return 0;
-    if (!MakeMove(MoveFromId(pv[0][0]))) fuzz::Fail("MakeMove refused the search's move");
+    const std::uint32_t move = SearchOnce(limits);
+    if (!limits.second_search || move == 0) return 0;
+    if (!MakeMove(MoveFromId(move))) fuzz::Fail("MakeMove refused the search's move");
     ply = 0;
     fuzz::CheckPosition();
     SearchOnce(limits);

@@ -34,11 +34,11 @@
 #include "frontend/limits.h"
 #include "frontend/xboard.h"
 #include "search/classic/search.h"
-#include "search/classic/think.h"
 #include "search/classic/tt.h"
 #include "search/classic/tt_admin.h"
-#include "search/mode.h"
+#include "search/searcher.h"
 #include "search/strong/strong_tt.h"
+#include "search/think.h"
 
 // Each target states the longest input its reader can use; the fuzzer is told so unless the
 // command line says otherwise, so it does not spend its time on bytes nobody reads.

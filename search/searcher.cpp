@@ -1,15 +1,11 @@
 #include "search/searcher.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "search/abort.h"
-#include "search/classic/classic_go.h"
-#include "search/strong/strong_go.h"
 
-const std::array<Searcher, 2> searchers = {{
-    {"strong", StrongGo, StrongNewGame},
-    {"classic", ClassicGo, ClassicNewGame},
-}};
+int search_mode = SEARCH_CLASSIC;
 
 namespace {
 
@@ -19,12 +15,28 @@ bool SameName(const char* a, const char* b) {
     return *a == *b;
 }
 
+// Any value but the strong searcher's reads as the classic one, the specified default.
+int Clean(int mode) { return mode == SEARCH_STRONG ? SEARCH_STRONG : SEARCH_CLASSIC; }
+
 }  // namespace
+
+const Searcher& ActiveSearcher() { return searchers[std::size_t(Clean(search_mode))]; }
 
 const Searcher* FindSearcher(const char* name) {
     for (const Searcher& s : searchers)
         if (SameName(s.name, name)) return &s;
     return nullptr;
 }
+
+bool SetSearchModeByName(const char* name) {
+    for (std::size_t i = 0; i < searchers.size(); ++i) {
+        if (std::strcmp(name, searchers[i].name) != 0) continue;
+        search_mode = int(i);
+        return true;
+    }
+    return false;
+}
+
+const char* SearchModeName(int mode) { return searchers[std::size_t(Clean(mode))].name; }
 
 void RequestStop() { abort_search.store(true); }

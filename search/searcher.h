@@ -1,10 +1,13 @@
-// What a driver such as the UCI front end asks of a searcher and hears back from it. Each
-// searcher turns the same limits into its own use of time, reports every completed iteration
-// and leaves the position as it found it.
+// The searcher seam: what every driver asks of a searcher and hears back from it, and which
+// searcher is active. Each searcher turns the same limits into its own use of time, reports
+// every completed iteration and leaves the position as it found it. The table of searchers is
+// defined above both of them (search/registry); everything else reaches them through here.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "search/think.h"
 
 struct GoLimits {
     std::int64_t time_left_ms = -1;  // the mover's clock; -1 when no clock was given
@@ -27,7 +30,6 @@ struct IterationReport {
     std::uint32_t ms;
     const std::uint32_t* pv;
     int pv_length;
-    int hashfull;  // the searcher's own table, used slots per thousand
 };
 
 struct SearchOutcome {
@@ -39,13 +41,36 @@ using ReportSink = void (*)(const IterationReport&);
 
 struct Searcher {
     const char* name;
+    // Under a driver's limits (UCI), reporting each completed iteration.
     SearchOutcome (*go)(const GoLimits& limits, ReportSink report);
+    // For the console and xboard: limits from max_time, max_depth and game_clock, their
+    // thinking lines. Called after the book had its say.
+    SearchOutcome (*think)(const ThinkStart& begin);
     void (*new_game)();
+    // Forgets everything earlier searches left: the table and any learnt histories, which is
+    // what a GUI's Clear Hash means.
+    void (*clear)();
+    // A table of `megabytes`; false (and the old table stays) when there is no memory for it.
+    bool (*resize)(int megabytes);
+    int (*hashfull)();  // the searcher's own table, used slots per thousand
 };
 
-// Every searcher a driver may offer, the first being the default.
+// Indices into searchers, as search_mode holds them.
+inline constexpr int SEARCH_CLASSIC = 0;
+inline constexpr int SEARCH_STRONG = 1;
+
+// Every searcher a driver may offer, in the order of search_mode.
 extern const std::array<Searcher, 2> searchers;
+// Which searcher chooses the engine's moves: written by the ini reader (SEARCH_MODE) and
+// UCI's SearchMode. The console and xboard start with the classic one, UCI with the strong one.
+extern int search_mode;
+
+const Searcher& ActiveSearcher();
+// The searcher of that name, in any case, or nullptr.
 const Searcher* FindSearcher(const char* name);
+// Sets search_mode from its exact name, "classic" or "strong"; false (and no change) for any other.
+bool SetSearchModeByName(const char* name);
+const char* SearchModeName(int mode);
 
 // Asks the running search to return as soon as it can, from any thread; cleared by the next
 // search.

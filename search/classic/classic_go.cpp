@@ -4,7 +4,6 @@
 #include "search/classic/classic_time.h"
 #include "search/classic/search.h"
 #include "search/classic/tt.h"
-#include "search/classic/tt_admin.h"
 #include "search/root_moves.h"
 
 namespace {
@@ -36,8 +35,7 @@ bool MayStartIteration(const GoLimits& l, const TimeBudget& b, const Progress& p
 
 void Report(ReportSink report, int depth, int score, const Progress& p) {
     if (!report) return;
-    report(IterationReport{depth, max_ply_reached, score, p.nodes, GetMs() - start_time, pv[0].data(), pv_length[0],
-                           HashFull()});
+    report(IterationReport{depth, max_ply_reached, score, p.nodes, GetMs() - start_time, pv[0].data(), pv_length[0]});
 }
 
 // The move of an abandoned iteration counts once it has improved the root: the previous best

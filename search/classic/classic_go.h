@@ -4,4 +4,7 @@
 #include "search/searcher.h"
 
 SearchOutcome ClassicGo(const GoLimits& limits, ReportSink report);
+// Iterative deepening for the console and xboard, with their thinking lines and the console's
+// summary; the budget is max_time from the start the seam hands over.
+SearchOutcome ClassicThink(const ThinkStart& begin);
 void ClassicNewGame();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "search/classic/think.h"
+#include "search/think.h"
 
 namespace {
 

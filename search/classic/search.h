@@ -6,8 +6,8 @@
 #include "board/types.h"
 #include "search/abort.h"
 #include "search/clock.h"
+#include "search/score.h"
 
-inline constexpr int MATE_SCORE = 10000;  // a side mated at ply p scores p - MATE_SCORE
 inline constexpr int INFINITE_SCORE = 200000;
 inline constexpr int PV_BONUS = 10000000;
 inline constexpr int QUIESCE_DEPTH = 50;

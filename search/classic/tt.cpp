@@ -38,7 +38,6 @@ void AllocTT() {
         std::printf("Transposition table memory allocation failed!!!\n");
         std::exit(1);
     }
-    clear_tt_hook = ClearTT;
     std::printf("Transposition table memory allocated.\n");
     std::printf("Table size: %d\tTable memory footprint: %d MB\n", tt_size, tt_memory_mb);
 }

@@ -45,16 +45,6 @@ struct StrongResult {
 
 using StrongReport = std::function<void(const StrongInfo&)>;
 
-// The limits the console and the protocol set last; written by st and time (frontend/limits).
-struct GameClock {
-    bool active = false;  // a time line has reported the engine's clock
-    long long remaining_ms = 0;
-    long long increment_ms = 0;
-    int moves_to_go = 0;    // 0 for the rest of the game
-    int fixed_move_ms = 0;  // st: this much per move, whatever the clock says; 0 for none
-};
-extern GameClock game_clock;
-
 // Stops early, keeping the best move found so far, when abort_search is raised (search/abort.h).
 StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report);
 // Forgets everything learnt from earlier searches: the table, histories and killers.

@@ -1,11 +1,11 @@
-#include "search/strong/strong_game.h"
+#include "search/strong/strong_go.h"
 
 #include <cstdio>
 
 #include "board/notation.h"
-#include "search/classic/search.h"
-#include "search/classic/think.h"
 #include "search/strong/strong.h"
+#include "search/strong/strong_go.h"
+#include "search/think.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ void XboardLine(const StrongInfo& i) {
 
 }  // namespace
 
-void ThinkStrong(int output) {
+SearchOutcome ThinkStrong(const ThinkStart& begin) {
+    const int output = begin.output;
     StrongReport report;
     if (output == THINK_CONSOLE) {
         std::printf("ply  time    nodes   qnodes    total    score  pv\n");
@@ -54,7 +55,5 @@ void ThinkStrong(int output) {
         report = XboardLine;
     }
     const StrongResult r = StrongThink(GameLimits(), report);
-    pv[0][0] = r.best;
-    pv[0][1] = r.ponder;
-    pv_length[0] = r.best ? 1 : 0;
+    return SearchOutcome{r.best, r.ponder};
 }

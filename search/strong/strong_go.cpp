@@ -28,7 +28,7 @@ SearchOutcome StrongGo(const GoLimits& limits, ReportSink report) {
     if (report) {
         sink = [report](const StrongInfo& i) {
             report(IterationReport{i.depth, i.seldepth, i.score, static_cast<std::uint64_t>(i.nodes),
-                                   static_cast<std::uint32_t>(i.time_ms), i.pv, i.pv_length, StrongHashfull()});
+                                   static_cast<std::uint32_t>(i.time_ms), i.pv, i.pv_length});
         };
     }
     const RootMoveScope root_moves(limits.search_moves);
@@ -37,3 +37,8 @@ SearchOutcome StrongGo(const GoLimits& limits, ReportSink report) {
 }
 
 void StrongNewGame() { ClearStrongSearch(); }
+
+bool ResizeStrong(int megabytes) {
+    strong_table_mb = megabytes;
+    return true;
+}

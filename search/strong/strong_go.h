@@ -1,6 +1,11 @@
-// The strong searcher behind the driver interface of search/searcher.h (UCI's go).
+// The strong searcher behind the searcher seam of search/searcher.h.
 #pragma once
 #include "search/searcher.h"
 
 SearchOutcome StrongGo(const GoLimits& limits, ReportSink report);
+// Limits from max_time, max_depth and game_clock, thinking lines in the classic search's
+// formats (strong_game.cpp).
+SearchOutcome ThinkStrong(const ThinkStart& begin);
 void StrongNewGame();
+// The size the table takes when the next search begins, if it is still empty then.
+bool ResizeStrong(int megabytes);

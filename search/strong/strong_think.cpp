@@ -3,15 +3,13 @@
 
 #include "board/board.h"
 #include "search/abort.h"
-#include "search/classic/search.h"
 #include "search/clock.h"
 #include "search/root_moves.h"
+#include "search/score.h"
 #include "search/strong/ordering.h"
 #include "search/strong/strong.h"
 #include "search/strong/strong_search.h"
 #include "search/strong/strong_tt.h"
-
-GameClock game_clock;
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "search/classic/think.h"
 #include "search/clock.h"
+#include "search/think.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "search/classic/search.h"
+#include "search/score.h"
 
 StrongBucket* strong_table = nullptr;
 std::size_t strong_buckets = 0;

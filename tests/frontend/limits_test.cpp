@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frontend/limits.h"
-#include "search/classic/think.h"
+#include "search/think.h"
 #include "tests/support/engine_fixture.h"
 #include "xboard_driver.h"
 

@@ -563,6 +563,41 @@ TEST(UciSession, OptionsChangeTheEngine) {
         EXPECT_TRUE(std::regex_match(e.Seen()[i], uci_line)) << e.Seen()[i];
 }
 
+// The nodes of the last info line before bestmove.
+unsigned long long LastNodes(const std::vector<std::string>& lines) {
+    const auto infos = InfoLines(lines);
+    std::smatch m;
+    if (infos.empty() || !std::regex_search(infos.back(), m, std::regex(" nodes ([0-9]+) "))) return 0;
+    return std::stoull(m[1].str());
+}
+
+// Clear Hash empties the table of the searcher that is searching, whichever it is: after it the
+// same search takes as many nodes as after ucinewgame, while a search on the kept table takes
+// fewer.
+TEST(UciSession, ClearHashEmptiesTheActiveSearchersTable) {
+    struct Case {
+        const char* mode;
+        int depth;
+    };
+    for (const Case c : {Case{"strong", 10}, Case{"classic", 6}}) {
+        SCOPED_TRACE(c.mode);
+        UciEngine e;
+        e.Send("setoption name BookFile value <empty>");
+        e.Send(std::string("setoption name SearchMode value ") + c.mode);
+        const std::string go = "go depth " + std::to_string(c.depth);
+        e.Send("ucinewgame");
+        e.Send("position startpos moves e2e4 e7e5 g1f3");
+        e.Send(go);
+        const unsigned long long fresh = LastNodes(e.Until("bestmove"));
+        ASSERT_GT(fresh, 0u);
+        e.Send(go);
+        EXPECT_NE(LastNodes(e.Until("bestmove")), fresh) << "the kept table changes nothing: no test";
+        e.Send("setoption name Clear Hash");
+        e.Send(go);
+        EXPECT_EQ(LastNodes(e.Until("bestmove")), fresh);
+    }
+}
+
 // BookFile takes a polyglot book as well: one made by Debian's polyglot from a single drawn game
 // answers both sides' moves of that game and nothing else.
 TEST(UciSession, PolyglotBookFromBookFile) {

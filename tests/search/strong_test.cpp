@@ -9,7 +9,7 @@
 #include "board/attack.h"
 #include "book/own/probe.h"
 #include "frontend/init.h"
-#include "search/mode.h"
+#include "search/searcher.h"
 #include "search/strong/strong.h"
 #include "tests/support/engine_fixture.h"
 
@@ -141,15 +141,15 @@ TEST_F(StrongSearch, TheIniKeyChoosesTheSearcher) {
     }
 }
 
-// Think, as the console and the protocol call it, hands the strong searcher's move over in pv.
+// Think, as the console and the protocol call it, hands the strong searcher's move over.
 TEST_F(StrongSearch, ThinkUsesTheChosenSearcher) {
     search_mode = SEARCH_STRONG;
     LoadFenText("4k3/8/8/3q4/8/8/3R4/4K3 w - - 0 1");
     max_depth = 6;
     ::testing::internal::CaptureStdout();
-    Think(THINK_XBOARD);
+    const std::uint32_t move = Think(THINK_XBOARD);
     const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_STREQ(MoveToText(pv[0][0]), "d2d5");
+    EXPECT_STREQ(MoveToText(move), "d2d5");
     // One "depth score time nodes pv" line per iteration, the last at depth 6.
     EXPECT_NE(out.find("\n6 "), std::string::npos) << out;
     EXPECT_NE(out.find(" d2d5"), std::string::npos) << out;

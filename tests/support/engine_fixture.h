@@ -14,8 +14,8 @@
 #include "board/zobrist.h"
 #include "frontend/fen.h"
 #include "search/classic/search.h"
-#include "search/classic/think.h"
 #include "search/classic/tt.h"
+#include "search/think.h"
 
 namespace kh_test {
 

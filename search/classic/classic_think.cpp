@@ -1,5 +1,3 @@
-#include "search/classic/think.h"
-
 #include <array>
 #include <cinttypes>
 #include <climits>
@@ -8,19 +6,11 @@
 #include "board/board.h"
 #include "board/movegen.h"
 #include "board/notation.h"
-#include "book/opening_book.h"
-#include "book/own/probe.h"
+#include "search/classic/classic_go.h"
 #include "search/classic/search.h"
 #include "search/classic/summary.h"
 #include "search/clock.h"
-#include "search/mode.h"
-#include "search/strong/strong_game.h"
-
-int max_time = CONSOLE_MAX_TIME;
-int max_depth = MAX_PLY;
-bool use_book = true;
-int think_depth_cap = MAX_PLY;
-int think_time_cap = INT_MAX;
+#include "search/think.h"
 
 namespace {
 
@@ -44,19 +34,6 @@ void ResetSearch() {
     max_ply_reached = stop_search = 0;
 }
 
-// True when the book supplied the move.
-bool TryBook(int output, std::uint32_t& stamp) {
-    if (!use_book || hply > BOOK_PLY_LIMIT) return false;
-    const std::uint32_t move = ProbeOpeningBook();
-    const std::uint32_t now = GetMs();
-    if (output == THINK_CONSOLE) std::printf("Book %4.2g\n", Seconds(stamp, now));
-    stamp = now;
-    if (move == 0 || !IsLegalMove(move)) return false;
-    pv[0][0] = move;
-    pv_length[0] = 0;
-    return true;
-}
-
 void PrintPv() {
     for (int j = 0; j < pv_length[0]; ++j) std::printf(" %s", MoveToText(pv[0][j]));
     std::printf("\n");
@@ -77,18 +54,14 @@ void PrintIteration(int output, int i, int score, std::uint32_t stamp, std::uint
 
 }  // namespace
 
-void Think(int output) {
+SearchOutcome ClassicThink(const ThinkStart& begin) {
+    const int output = begin.output;
     IterationStats stats{};
     ResetSearch();
-    start_time = GetMs();
+    start_time = begin.start_ms;
     const int budget = max_time < think_time_cap ? max_time : think_time_cap;
     stop_time = start_time + std::uint32_t(budget > 0 ? budget : 0);
-    std::uint32_t stamp = start_time;
-    if (TryBook(output, stamp)) return;
-    if (search_mode == SEARCH_STRONG) {
-        ThinkStrong(output);
-        return;
-    }
+    std::uint32_t stamp = begin.since_ms;
     if (output == THINK_CONSOLE) std::printf("ply  time    nodes   qnodes    total    score  pv\n");
 
     // The per-ply tables bound the iterations, whatever depth was asked for.
@@ -115,4 +88,5 @@ void Think(int output) {
     ply = 0;
     if (stop_search) EnsureRootMove();
     if (!stop_search && output == THINK_CONSOLE) PrintSummary(stats, last);
+    return SearchOutcome{pv[0][0], pv_length[0] > 1 ? pv[0][1] : 0u};
 }
