@@ -9,7 +9,6 @@
 
 #include "book/own/probe.h"
 #include "search/abort.h"
-#include "search/mode.h"
 #include "search/searcher.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/stepping_clock.h"
@@ -62,17 +61,19 @@ protected:
         LoadFenText(fen);
         const std::uint64_t key = hash;
         const int start_hply = hply;
-        Think(THINK_QUIET);
+        move = Think(THINK_QUIET);
         EXPECT_EQ(hash, key) << fen;
         EXPECT_EQ(hply, start_hply) << fen;
         EXPECT_EQ(ply, 0) << fen;
         if (expect_move) {
-            ASSERT_NE(pv[0][0], 0u) << fen;
-            EXPECT_EQ(IsLegalMove(pv[0][0]), 1) << fen << " " << Text(pv[0][0]);
+            ASSERT_NE(move, 0u) << fen;
+            EXPECT_EQ(IsLegalMove(move), 1) << fen << " " << Text(move);
         } else {
-            EXPECT_EQ(pv[0][0], 0u) << fen;
+            EXPECT_EQ(move, 0u) << fen;
         }
     }
+
+    std::uint32_t move = 0;  // what the last ThinkAndCheck answered
 };
 
 TEST_F(Stopping, AStopBeforeTheSearchGivesTheFirstLegalRootMove) {
@@ -90,7 +91,7 @@ TEST_F(Stopping, AStopBeforeTheSearchGivesTheFirstLegalRootMove) {
     for (const Case& c : cases) {
         abort_search = true;
         ThinkAndCheck(c.fen, c.move[0] != '-');
-        EXPECT_EQ(Text(pv[0][0]), c.move) << c.fen;
+        EXPECT_EQ(Text(move), c.move) << c.fen;
         // The stop is seen at the very first node, before any move is made.
         EXPECT_EQ(nodes, 1) << c.fen;
         EXPECT_EQ(qnodes, 0) << c.fen;
@@ -139,7 +140,7 @@ TEST_F(Stopping, NoBudgetGivesTheFirstLegalMove) {
     max_time = 0;
     max_depth = 10000;
     ThinkAndCheck(START_FEN, true);
-    EXPECT_EQ(Text(pv[0][0]), "a2a3");
+    EXPECT_EQ(Text(move), "a2a3");
     EXPECT_EQ(stop_search, 1);
 }
 
