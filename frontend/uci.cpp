@@ -126,8 +126,8 @@ void UciLoop() {
     InitUciSettings();
     NewGame(0);
     Identify(UciLine{});
-    // The end of input is a quit that lets a search with limits finish first.
+    // The end of input is a quit: no interface is left to wait for the move, so a running
+    // search stops at once (it still answers) instead of keeping a core busy.
     for (std::string raw; ReadFullLine(raw);) Dispatch(raw);
-    FinishSearch();
     Leave();
 }

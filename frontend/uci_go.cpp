@@ -115,6 +115,9 @@ GoLimits ParseGo(const std::vector<std::string>& w) {
         if (i + 1 >= w.size()) break;
         const std::int64_t n = Millis(w[i + 1]);
         const int small = int(n > 1000 ? 1000 : n);
+        // A depth or node count below 1 (negatives read as 0) is the smallest search there is,
+        // never a search without limits.
+        const int least_one = small < 1 ? 1 : small;
         if (key == "wtime" || key == "btime") {
             if ((key[0] == 'w') == white) l.time_left_ms = n;
         } else if (key == "winc" || key == "binc") {
@@ -124,11 +127,11 @@ GoLimits ParseGo(const std::vector<std::string>& w) {
         } else if (key == "movetime") {
             l.move_time_ms = n;
         } else if (key == "depth") {
-            l.depth = small;
+            l.depth = least_one;
         } else if (key == "nodes") {
-            l.nodes = std::uint64_t(n);
+            l.nodes = std::uint64_t(n < 1 ? 1 : n);
         } else if (key == "mate") {
-            l.depth = 2 * small - 1;  // a mate in n moves lies within 2n - 1 plies
+            l.depth = 2 * least_one - 1;  // a mate in n moves lies within 2n - 1 plies
         } else {
             continue;  // words no go takes
         }

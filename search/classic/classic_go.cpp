@@ -1,5 +1,7 @@
 #include "search/classic/classic_go.h"
 
+#include <cstdint>
+
 #include "board/board.h"
 #include "search/classic/classic_time.h"
 #include "search/classic/search.h"
@@ -33,6 +35,14 @@ bool MayStartIteration(const GoLimits& l, const TimeBudget& b, const Progress& p
     return GetMs() - start_time < b.soft_ms;
 }
 
+// The node limit holds inside an iteration too: one iteration of a crowded board can be
+// endless. An infinite search knows no limit but stop.
+std::int64_t NodesLeft(const GoLimits& l, const Progress& p) {
+    if (!l.nodes || l.infinite) return INT64_MAX;
+    const std::uint64_t left = l.nodes > p.nodes ? l.nodes - p.nodes : 0;
+    return left < std::uint64_t(INT64_MAX) ? std::int64_t(left) : INT64_MAX;
+}
+
 void Report(ReportSink report, int depth, int score, const Progress& p) {
     if (!report) return;
     report(IterationReport{depth, max_ply_reached, score, p.nodes, GetMs() - start_time, pv[0].data(), pv_length[0]});
@@ -60,6 +70,7 @@ SearchOutcome ClassicGo(const GoLimits& limits, ReportSink report) {
     for (int i = 1; i <= last; ++i) {
         if (i > 1 && !limits.infinite && !MayStartIteration(limits, budget, progress)) break;
         follow_pv = 1;
+        node_budget = NodesLeft(limits, progress);
         const int score = Search(i, -INFINITE_SCORE, INFINITE_SCORE);
         if (stop_search) break;
         progress.nodes += std::uint64_t(nodes) + std::uint64_t(qnodes);

@@ -70,6 +70,7 @@ SearchOutcome ClassicThink(const ThinkStart& begin) {
     // Every iteration, the first too, ends at the budget: a crowded board whose first iteration
     // outlasts the clock answers with the best root move found so far, or the first legal one.
     iteration_limit = stop_time - start_time;
+    node_budget = INT64_MAX;
     for (int i = 1; i <= last; ++i) {
         follow_pv = 1;
         const int score = Search(i, -INFINITE_SCORE, INFINITE_SCORE);

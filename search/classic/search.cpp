@@ -20,6 +20,8 @@ std::uint32_t start_time;
 std::uint32_t stop_time;
 int stop_search;
 std::uint32_t iteration_limit;
+std::int64_t node_budget = INT64_MAX;
+std::int64_t leaf_qnodes_start;
 std::atomic<bool> abort_search{false};
 
 namespace {
@@ -54,6 +56,7 @@ inline void UpdatePv(std::uint32_t id) {
 int LeafOnSlot(TTEntry& e, int alpha, int beta) {
     int value;
     if (ProbeTT(e, alpha, beta, value)) return value;
+    leaf_qnodes_start = qnodes;
     value = Quiesce(alpha, beta, QUIESCE_DEPTH);
     // An abandoned capture search has no score worth keeping.
     if (stop_search) return 0;

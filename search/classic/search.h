@@ -6,6 +6,7 @@
 #include "board/types.h"
 #include "search/abort.h"
 #include "search/clock.h"
+#include "search/leaf_cap.h"
 #include "search/score.h"
 
 inline constexpr int INFINITE_SCORE = 200000;
@@ -33,11 +34,16 @@ extern std::uint32_t stop_time;
 // abandoned once this many milliseconds have passed since start_time. A search cut before any
 // root move finished answers with the first legal one.
 extern std::uint32_t iteration_limit;
+// Written by the drivers before each iteration: it is abandoned once its nodes and qnodes
+// reach this many (INT64_MAX: no limit).
+extern std::int64_t node_budget;
+// Written by the leaf procedure: qnodes when its capture search began, for LEAF_QNODE_CAP.
+extern std::int64_t leaf_qnodes_start;
 
 // True when the search must unwind now: another thread asked it to stop, or the running
-// iteration's time is up. Subtract as unsigned: the millisecond clock wraps, and the difference
-// survives the wrap.
-inline bool TimeIsUp() { return GetMs() - start_time >= iteration_limit; }
+// iteration's time or nodes are used up. Subtract as unsigned: the millisecond clock wraps, and
+// the difference survives the wrap.
+inline bool TimeIsUp() { return GetMs() - start_time >= iteration_limit || nodes + qnodes >= node_budget; }
 inline bool MustStop() { return abort_search.load(std::memory_order_relaxed) || TimeIsUp(); }
 
 int Search(int depth, int alpha, int beta);

@@ -1,5 +1,7 @@
 #include "search/strong/strong_go.h"
 
+#include <algorithm>
+
 #include "search/root_moves.h"
 #include "search/strong/strong.h"
 #include "search/strong/strong_tt.h"
@@ -12,7 +14,8 @@ StrongLimits FromGo(const GoLimits& g) {
     StrongLimits l;
     l.depth = g.depth;
     l.nodes = static_cast<long long>(g.nodes);
-    l.move_time_ms = g.move_time_ms > 0 ? ClampMs(g.move_time_ms) : 0;
+    // A fixed time of 0 is the least time there is, not none (0 means no limit here).
+    l.move_time_ms = g.move_time_ms >= 0 ? std::max(1, ClampMs(g.move_time_ms)) : 0;
     l.clock_ms = g.time_left_ms >= 0 ? ClampMs(g.time_left_ms) : -1;
     l.increment_ms = ClampMs(g.increment_ms < 0 ? 0 : g.increment_ms);
     l.moves_to_go = g.moves_to_go;

@@ -7,6 +7,7 @@
 #include "board/movegen.h"
 #include "board/zobrist.h"
 #include "search/abort.h"
+#include "search/leaf_cap.h"
 #include "search/root_moves.h"
 #include "search/score.h"
 #include "search/strong/evaluation/strong_eval.h"
@@ -102,7 +103,8 @@ int StrongQuiesce(int alpha, int beta) {
     if (ply > s.seldepth) s.seldepth = ply;
     if (fifty >= 100 || IsRepetition()) return 0;
     const bool in_check = InCheck(side);
-    if (ply >= MAX_PLY - 1 || HistRoom() <= 0) return StrongEvaluate();
+    if (ply >= MAX_PLY - 1 || HistRoom() <= 0 || s.qnodes - s.leaf_qnodes_start > LEAF_QNODE_CAP)
+        return StrongEvaluate();
 
     // Step 1. The table, at depth 0.
     const StrongEntry* e = ProbeStrong(hash);
@@ -160,7 +162,10 @@ int StrongSearch(int depth, int alpha, int beta, bool cut_node) {
     const bool root = ply == 0;
     const bool pv_node = beta - alpha > 1;
     s.pv_length[ply] = ply;
-    if (depth <= 0) return StrongQuiesce(alpha, beta);
+    if (depth <= 0) {
+        s.leaf_qnodes_start = s.qnodes;
+        return StrongQuiesce(alpha, beta);
+    }
 
     // Step 1. Count the node, poll the clock, and the draws and limits of the tree.
     ++s.nodes;
@@ -255,7 +260,7 @@ int StrongSearch(int depth, int alpha, int beta, bool cut_node) {
         s.null_played[ply] = false;
 
         // Step 8b. Checks are searched one ply deeper.
-        const int new_depth = depth - 1 + (gives_check ? 1 : 0);
+        const int new_depth = depth - 1 + (gives_check && ply < 2 * s.root_depth ? 1 : 0);
 
         // Step 8c. Principal variation search: the first move with the full window, the
         // rest with a null window and, when late and quiet, reduced first.

@@ -12,6 +12,8 @@ struct StrongSearchState {
     long long node_limit;  // 0 for none
     int seldepth;
     bool stopped;
+    int root_depth;               // the running iteration's
+    long long leaf_qnodes_start;  // qnodes when the running leaf's capture search began
     TimePlan time;
     std::array<std::array<std::uint32_t, MAX_PLY + 1>, MAX_PLY + 1> pv;
     std::array<int, MAX_PLY + 1> pv_length;

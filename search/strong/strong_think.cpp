@@ -96,6 +96,7 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
     std::uint32_t iteration_start = start;
     for (int depth = 1; depth <= last_depth; ++depth) {
         s.seldepth = 0;
+        s.root_depth = depth;
         const int value = AspirationSearch(depth, score);
         Line line = RootLine();
         if (s.stopped) {

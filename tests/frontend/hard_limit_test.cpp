@@ -29,6 +29,7 @@ std::string ReadAll(const fs::path& path) {
 
 constexpr const char* NINE_QUEENS = "rnbqkbnr/qqqqqqqq/8/8/8/8/QQQQQQQQ/RNBQKBNR w - - 0 1";
 constexpr const char* FIFTEEN_QUEENS = "qqqqkqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQKQQQ w - - 0 1";
+constexpr const char* CHECKING_QUEENS = "qqqqqqqk/qqqqqqqq/8/8/8/8/QQQQQQQQ/KQQQQQQQ w - - 0 1";
 
 // Runs the engine on `input` in a fresh folder holding the position as pos.fen.
 std::string RunEngine(const std::string& fen, const std::string& input) {
@@ -55,6 +56,12 @@ void ExpectLegalMoveAfter(const std::string& out, const std::string& marker, con
     LoadFenText(fen.c_str());
     EXPECT_NE(ParseMove(text.c_str()), 0u) << fen << ": " << text;
     EXPECT_EQ(out.find("(no legal moves)"), std::string::npos) << out;
+}
+
+// Both kings behind fifteen queens: a capture search of a single leaf would take days.
+TEST(HardLimit, AnEndlessTreeAnswersDepthOneAtTheConsole) {
+    const std::string out = RunEngine(CHECKING_QUEENS, "load\npos.fen\nsd 1\non\nexit\n");
+    ExpectLegalMoveAfter(out, "Computer's move: ", CHECKING_QUEENS);
 }
 
 TEST(HardLimit, CrowdedPositionsGetALegalMoveAtTheConsole) {
@@ -91,14 +98,15 @@ TEST(HardLimit, CrowdedPositionsGetALegalMoveUnderAOneSecondClock) {
     }
 }
 
-// The end of input lets a search with limits finish, so the answer comes only when the search
-// has stopped by itself.
+// A position command after go waits for a search with limits to finish, so the answer comes
+// only when the search has stopped by itself (the end of input would stop it).
 TEST(HardLimit, CrowdedPositionsGetALegalMoveUnderUci) {
     for (const char* mode : {"strong", "classic"}) {
         for (const char* fen : {NINE_QUEENS, FIFTEEN_QUEENS}) {
             SCOPED_TRACE(mode);
-            const std::string out = RunEngine(fen, std::string("uci\nsetoption name SearchMode value ") + mode +
-                                                       "\nposition fen " + fen + "\ngo movetime 1000\n");
+            const std::string out =
+                RunEngine(fen, std::string("uci\nsetoption name SearchMode value ") + mode + "\nposition fen " + fen +
+                                   "\ngo movetime 1000\nposition startpos\n");
             ExpectLegalMoveAfter(out, "bestmove ", fen);
         }
     }

@@ -500,6 +500,58 @@ TEST(UciSession, TinyClocksAreNeverOverstepped) {
     EXPECT_LE(MsSince(t), 30);
 }
 
+// Trees no search can finish: both kings behind fifteen queens, where nearly every move gives
+// check and every capture can be answered by another. Each limit still ends the search.
+TEST(UciSession, EndlessTreesStillEndAtEveryLimit) {
+    UciEngine e;
+    for (const char* mode : {"strong", "classic"}) {
+        e.Send(std::string("setoption name SearchMode value ") + mode);
+        e.Send("position fen qqqqqqqk/qqqqqqqq/8/8/8/8/QQQQQQQQ/KQQQQQQQ w - - 0 1");
+        for (const char* go : {"go depth 1", "go nodes 1000"}) {
+            SCOPED_TRACE(std::string(mode) + ": " + go);
+            e.Send(go);
+            EXPECT_NE(BestMove(e.Last("bestmove", 60000)).front(), '<');
+        }
+    }
+}
+
+// A fixed time of 0 or below is the shortest search, and a depth below 1 a search of depth 1:
+// neither is a search without limits.
+TEST(UciSession, LimitsBelowOneAreTheSmallestSearch) {
+    UciEngine e;
+    e.Send("setoption name OwnBook value false");
+    for (const char* mode : {"strong", "classic"}) {
+        e.Send(std::string("setoption name SearchMode value ") + mode);
+        e.Send("position startpos moves e2e4");
+        for (const char* go : {"go movetime 0", "go movetime -5", "go depth -3", "go depth 0", "go nodes 0"}) {
+            SCOPED_TRACE(std::string(mode) + ": " + go);
+            e.Send(go);
+            const auto lines = e.Until("bestmove", 10000);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_NE(BestMove(lines.back()).front(), '<');
+            if (std::string(go).find("depth") != std::string::npos) {
+                EXPECT_EQ(InfoLines(lines).size(), 1u);
+            }
+        }
+    }
+}
+
+// The end of input leaves no one to wait for a move: a long search stops, answers and the
+// engine exits, instead of keeping a core busy.
+TEST(UciSession, EndOfInputStopsTheSearch) {
+    for (const char* go : {"go depth 40", "go nodes 2000000000", "go infinite"}) {
+        SCOPED_TRACE(go);
+        UciEngine e;
+        e.Send("setoption name OwnBook value false");
+        e.Send("position startpos");
+        e.Send(go);
+        e.Until("info depth 3", 10000);
+        e.CloseInput();
+        EXPECT_NE(BestMove(e.Last("bestmove", 10000)).front(), '<');
+        EXPECT_EQ(e.WaitExit(10000), 0);
+    }
+}
+
 // Hash resizes the table (the option's default then shows the new size), Clear Hash empties
 // it, and the book options decide whether a book move answers go.
 TEST(UciSession, OptionsChangeTheEngine) {

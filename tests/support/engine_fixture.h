@@ -62,6 +62,7 @@ protected:
         start_time = 0;
         stop_time = 0xFFFFFFFFu;
         iteration_limit = 0xFFFFFFFFu;
+        node_budget = INT64_MAX;
     }
 
     // Plays coordinate moves from the current position, as the console does.
