@@ -34,7 +34,8 @@ usage: node tools/match/match.js -engine KEY=VALUE... -engine KEY=VALUE... [opti
   -maxplies N   a draw when the game reaches N half-moves
   -sprt elo0=E0 elo1=E1 [alpha=0.05] [beta=0.05]   after every game, the log-likelihood ratio of
                 elo1 against elo0 over game pairs (logistic Elo); an opponent's games stop when
-                it leaves [log(beta/(1-alpha)), log((1-beta)/alpha)]
+                it leaves [log(beta/(1-alpha)), log((1-beta)/alpha)]; the ratio is 0 until the
+                pairs have ended in two different ways
   -restart      a fresh process for every game (otherwise each is reused: ucinewgame, isready)
   -log F        every line to and from the engines, with the time and the game
   -event NAME   the PGN's Event tag (default "Kestrelhaven match")

@@ -33,15 +33,13 @@ function eloEstimate(w, d, l) {
 
 // The log-likelihood ratio of elo1 against elo0 by the normal approximation (generalised SPRT),
 // over game pairs: the two games of an opening with both colours are one sample, which removes
-// the openings' bias from the variance. Empty buckets get a tiny count so that a one-sided start
-// (all pairs won) still has a variance.
+// the openings' bias from the variance. Until the pairs have ended in two different ways there
+// is no variance to measure, and the ratio stays 0 (a start of won pairs proves nothing yet).
 function sprt(pairs, { elo0, elo1, alpha, beta }) {
     const values = [0, 0.25, 0.5, 0.75, 1];
-    const rows = values.map((v, i) => [v, pairs[i] || 1e-3]);
-    const m = moments(rows);
+    const m = moments(values.map((v, i) => [v, pairs[i] || 0]));
     const s0 = scoreOf(elo0), s1 = scoreOf(elo1);
-    const count = pairs.reduce((a, c) => a + c, 0);
-    const llr = count === 0 ? 0 : (count * (s1 - s0) * (2 * m.mean - s0 - s1)) / (2 * m.variance);
+    const llr = m.variance > 0 ? (m.n * (s1 - s0) * (2 * m.mean - s0 - s1)) / (2 * m.variance) : 0;
     const lower = Math.log(beta / (1 - alpha)), upper = Math.log((1 - beta) / alpha);
     const verdict = llr >= upper ? 'H1' : llr <= lower ? 'H0' : '';
     return { llr, lower, upper, verdict };
