@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "book/files/data_files.h"
+#include "book/files/input_file.h"
 #include "book/opening_book.h"
 #include "book/own/book.h"
 #include "book/polyglot/polyglot_book.h"
@@ -38,7 +39,8 @@ long RecordCount(std::FILE* f) {
 }
 
 bool LoadOwn(const std::string& path, std::string& why) {
-    File file{std::fopen(path.c_str(), "rb")};
+    // Only a regular file, as at start-up: a FIFO would block the interface's loop for ever.
+    File file{OpenInputFile(path.c_str(), "rb", Report::QUIET)};
     if (!file.f) return why = "cannot open " + path, false;
     char header[BOOK_HEADER_SIZE];
     const long count = RecordCount(file.f);

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -648,6 +649,24 @@ TEST(UciSession, ClearHashEmptiesTheActiveSearchersTable) {
         e.Send(go);
         EXPECT_EQ(LastNodes(e.Until("bestmove")), fresh);
     }
+}
+
+// A FIFO, a folder or a device named as the book is refused without opening it: opening a FIFO
+// nobody writes would block the loop, and quit with it.
+TEST(UciSession, SpecialFilesAreRefusedAsBooks) {
+    UciEngine e;
+    const fs::path fifo = e.Dir() / "book.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& name : {fifo.string(), e.Dir().string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(name);
+        e.Send("setoption name BookFile value " + name);
+        e.Send("isready");
+        const auto lines = e.Until("readyok", 5000);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().rfind("info string BookFile not set: ", 0), 0u) << lines.front();
+    }
+    e.Send("quit");
+    EXPECT_EQ(e.WaitExit(5000), 0);
 }
 
 // BookFile takes a polyglot book as well: one made by Debian's polyglot from a single drawn game
