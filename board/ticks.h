@@ -1,6 +1,7 @@
-// The millisecond tick counter: time since an arbitrary start, for seeding the generator at
-// start-up and for timing the book compiler and perft. Only differences mean anything, and they
-// survive the 32-bit wrap. (The search's budget runs on the wall clock of search/clock.h.)
+// The millisecond tick counter of the monotonic clock: time since an arbitrary start, for
+// seeding the generator at start-up, for timing the book compiler and perft, and under the
+// search's clock (search/clock.h). Only differences mean anything, and they survive the 32-bit
+// wrap.
 #pragma once
 #include <cstdint>
 

@@ -20,7 +20,7 @@
 std::uint32_t GetMs() {
     using namespace std::chrono;
     static const auto start = steady_clock::now();
-    static const auto base = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    static const auto base = duration_cast<milliseconds>(start.time_since_epoch()).count();
     const auto us = duration_cast<microseconds>(steady_clock::now() - start).count();
     return std::uint32_t(base + us * fuzz::CLOCK_SPEED / 1000);
 }

@@ -501,6 +501,33 @@ TEST(UciSession, TinyClocksAreNeverOverstepped) {
     EXPECT_LE(MsSince(t), 30);
 }
 
+// The budget is measured on the monotonic clock: libfaketime runs the system clock twenty times
+// fast (or ten times slow) under the engine, as a clock being stepped would, and movetime still
+// lasts its real time.
+TEST(UciSession, MovetimeIgnoresTheWallClock) {
+    const char* lib = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+    if (!fs::exists(lib)) GTEST_SKIP() << "no libfaketime (Debian's faketime)";
+    for (const char* speed : {"+0 x20", "+0 x0.1"}) {
+        SCOPED_TRACE(speed);
+        setenv("LD_PRELOAD", lib, 1);
+        setenv("FAKETIME", speed, 1);
+        setenv("FAKETIME_DONT_FAKE_MONOTONIC", "1", 1);
+        UciEngine e;
+        unsetenv("LD_PRELOAD");
+        unsetenv("FAKETIME");
+        unsetenv("FAKETIME_DONT_FAKE_MONOTONIC");
+        e.Send("setoption name OwnBook value false");
+        e.Send("position startpos");
+        e.Send("isready");
+        e.Until("readyok");
+        const auto t = Clock::now();
+        e.Send("go movetime 1000");
+        EXPECT_NE(BestMove(e.Last("bestmove", 20000)).front(), '<');
+        EXPECT_GE(MsSince(t), 700);
+        EXPECT_LE(MsSince(t), 5000);
+    }
+}
+
 // Trees no search can finish: both kings behind fifteen queens, where nearly every move gives
 // check and every capture can be answered by another. Each limit still ends the search.
 TEST(UciSession, EndlessTreesStillEndAtEveryLimit) {
