@@ -14,9 +14,10 @@ class EngineError extends Error {
 }
 
 // The score and depth of an `info` line, or null when it carries no exact score: bounds from an
-// aspiration window are not the engine's opinion of the position.
+// aspiration window are not the engine's opinion of the position, and an `info string` is text.
 function parseInfo(line) {
     const t = line.split(/\s+/);
+    if (t[1] === 'string') return null;
     const at = t.indexOf('score');
     if (at < 0 || t.includes('lowerbound') || t.includes('upperbound')) return null;
     const kind = t[at + 1], value = Number(t[at + 2]);
