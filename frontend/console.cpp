@@ -171,7 +171,7 @@ void EngineTurn() {
 }
 
 // Tested in this order; the first match wins, and a word that matches none is a move.
-const std::array<Command<void (*)()>, 29> commands = {{
+constexpr Command<void (*)()> commands[] = {
     {"on", MATCH_EXACT, [] { computer_side = turn_side; }},
     {"off", MATCH_EXACT, [] { computer_side = NONE; }},
     {"zobrist", MATCH_EXACT,
@@ -224,7 +224,7 @@ const std::array<Command<void (*)()>, 29> commands = {{
     {"st", MATCH_EXACT, MoveTime},
     {"sd", MATCH_EXACT, Depth},
     {"perft", MATCH_EXACT, PerftCommand},
-}};
+};
 
 void Dispatch() {
     if (const auto* c = FindCommand(commands, user_input))

@@ -1,5 +1,6 @@
 #include "frontend/fen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +39,7 @@ const char* ReadPlacement(const char* p) {
 // A decimal count, held within a range the history can represent.
 int ReadCount(const char* word, int fallback, int low, int high) {
     if (!word[0]) return fallback;
-    return int(Clamp(std::strtol(word, nullptr, 10), low, high));
+    return int(std::clamp<long long>(std::strtol(word, nullptr, 10), low, high));
 }
 
 int ReadEnPassant(const char* word) {

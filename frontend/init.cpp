@@ -29,7 +29,9 @@ constexpr std::array<const char*, 4> ini_keys = {"TRANSPOSITION_TABLE_MEMORY_MB"
                                                  "BOOK_BEST_MOVE_ONLY", "SEARCH_MODE"};
 
 // Like atoi, but a number too large for an int saturates instead of being undefined.
-int LeadingInt(const char* text) { return int(Clamp(std::strtoll(text, nullptr, 10), INT_MIN, INT_MAX)); }
+int LeadingInt(const char* text) {
+    return int(std::clamp<long long>(std::strtoll(text, nullptr, 10), INT_MIN, INT_MAX));
+}
 
 }  // namespace
 

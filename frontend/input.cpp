@@ -1,5 +1,6 @@
 #include "frontend/input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -54,7 +55,7 @@ bool ReadInt(int& value) {
         has_pending = true;
         return false;
     }
-    value = int(Clamp(parsed, INT_MIN, INT_MAX));
+    value = int(std::clamp<long long>(parsed, INT_MIN, INT_MAX));
     if (*end) {
         std::memset(pending, 0, INPUT_SIZE);
         std::memcpy(pending, end, std::strlen(end));

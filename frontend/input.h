@@ -1,6 +1,7 @@
 // Words, lines and numbers from standard input and from text already read, with the buffer
 // capacities of the console. Every front end reads through these.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -38,12 +39,8 @@ const char* ReadWordIn(const char* text, char* out, std::size_t capacity);
 // Where the first word of `text` ends (after any blanks before it).
 const char* SkipWord(const char* text);
 
-// `value` held within [low, high].
-constexpr long long Clamp(long long value, long long low, long long high) {
-    return value < low ? low : value > high ? high : value;
-}
 // A count that the clock and limit arithmetic can hold: within plus or minus two thousand million.
-constexpr int ClampInt(long long value) { return int(Clamp(value, -2000000000, 2000000000)); }
+constexpr int ClampInt(long long value) { return int(std::clamp<long long>(value, -2000000000, 2000000000)); }
 
 // Up to `wanted` decimal numbers after the command word of `line`, into `values`; reading stops
 // at the first text that is no number. Returns how many were read.

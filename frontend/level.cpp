@@ -1,5 +1,6 @@
 #include "frontend/level.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "frontend/input.h"
@@ -27,7 +28,9 @@ long long ReadSeconds(const char*& p, long long minutes) {
     long long seconds = 0;
     ++p;
     ReadInteger(p, seconds);
-    return Clamp(minutes * 60 + Clamp(seconds, -MAX_CLOCK_S, MAX_CLOCK_S), -MAX_CLOCK_S, MAX_CLOCK_S) * 100;
+    return std::clamp<long long>(minutes * 60 + std::clamp<long long>(seconds, -MAX_CLOCK_S, MAX_CLOCK_S), -MAX_CLOCK_S,
+                                 MAX_CLOCK_S) *
+           100;
 }
 
 // Milliseconds from the decimals after the point; the sign is the integer part's.
@@ -47,15 +50,15 @@ LevelNumbers ReadLevel(const char* line) {
     if (!ReadInteger(p, moves) || !ReadInteger(p, base)) return out;
     out.has_base = true;
     const bool colon = *p == ':' && IsDigit(p[1]);
-    out.clock_cs = ClampInt(colon ? ReadSeconds(p, Clamp(base, -MAX_CLOCK_S, MAX_CLOCK_S)) : base);
+    out.clock_cs = ClampInt(colon ? ReadSeconds(p, std::clamp<long long>(base, -MAX_CLOCK_S, MAX_CLOCK_S)) : base);
     const char* number = p;
     if (!ReadInteger(p, increment)) return out;
     out.has_increment = true;
-    long long ms = Clamp(increment, -MAX_INCREMENT_MS, MAX_INCREMENT_MS) * 1000;
+    long long ms = std::clamp<long long>(increment, -MAX_INCREMENT_MS, MAX_INCREMENT_MS) * 1000;
     if (*p == '.' && IsDigit(p[1])) {
         while (IsBlank(*number)) ++number;
         ms += ReadFraction(p, *number == '-');
     }
-    out.increment_ms = int(Clamp(ms, -MAX_INCREMENT_MS, MAX_INCREMENT_MS));
+    out.increment_ms = int(std::clamp<long long>(ms, -MAX_INCREMENT_MS, MAX_INCREMENT_MS));
     return out;
 }

@@ -1,5 +1,7 @@
 #include "frontend/limits.h"
 
+#include <algorithm>
+
 #include "frontend/input.h"
 #include "search/think.h"
 
@@ -15,14 +17,14 @@ constexpr int NO_DEPTH_LIMIT = 10000;
 // Without a number the budget stays as it was: multiplying the old budget by 1000 again would
 // soon overflow it.
 void SetMoveTime(bool have_seconds, long long seconds) {
-    if (have_seconds) max_time = int(Clamp(seconds, 0, MAX_SECONDS) * 1000);
+    if (have_seconds) max_time = int(std::clamp<long long>(seconds, 0, MAX_SECONDS) * 1000);
     max_depth = NO_DEPTH_LIMIT;
     game_clock.fixed_move_ms = max_time;
 }
 
 // A depth below 1 would run no iteration and leave the engine without a move.
 void SetFixedDepth(bool have_depth, long long depth) {
-    if (have_depth) max_depth = int(Clamp(depth, 1, NO_DEPTH_LIMIT));
+    if (have_depth) max_depth = int(std::clamp<long long>(depth, 1, NO_DEPTH_LIMIT));
     max_time = 1000000;
     fixed_depth = 1;
 }
@@ -30,11 +32,11 @@ void SetFixedDepth(bool have_depth, long long depth) {
 // One twentieth of the clock plus the increment, but never more than half of what is left:
 // an increment larger than the remaining clock would otherwise lose on time.
 void SetClockTime(int clock_cs, int increment_ms) {
-    const long long clock = Clamp(clock_cs, 0, 2000000000);
-    const long long increment = Clamp(increment_ms, 0, MAX_SECONDS * 1000);
+    const long long clock = std::clamp<long long>(clock_cs, 0, 2000000000);
+    const long long increment = std::clamp<long long>(increment_ms, 0, MAX_SECONDS * 1000);
     const long long budget = increment + 10 * (clock / 20);
     const long long half_clock = clock * 10 / 2;
-    max_time = int(Clamp(budget < half_clock ? budget : half_clock, 0, 2000000000));
+    max_time = int(std::clamp<long long>(budget < half_clock ? budget : half_clock, 0, 2000000000));
     game_clock.active = true;
     game_clock.remaining_ms = clock * 10;
     game_clock.increment_ms = increment;

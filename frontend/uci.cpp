@@ -73,7 +73,7 @@ struct UciCommand {
     void (*run)(const UciLine&);
 };
 
-const std::array<UciCommand, 12> commands = {{
+constexpr UciCommand commands[] = {
     {"uci", true, Identify},
     {"isready", true, [](const UciLine&) { UciSend("readyok"); }},
     {"debug", true, [](const UciLine&) {}},
@@ -89,7 +89,7 @@ const std::array<UciCommand, 12> commands = {{
     {"d", false, Display},
     {"stop", true, [](const UciLine&) { StopSearch(); }},
     {"quit", true, [](const UciLine&) { Leave(); }},
-}};
+};
 
 const UciCommand* Find(const std::string& word) {
     for (const UciCommand& c : commands)

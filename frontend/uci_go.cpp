@@ -73,11 +73,12 @@ std::int64_t Millis(const std::string& word) {
 }
 
 // The words of go that end a searchmoves list: GUIs usually put the list last, but need not.
-constexpr std::array<const char*, 11> go_words = {"wtime", "btime", "winc", "binc",     "movestogo", "movetime",
-                                                  "depth", "nodes", "mate", "infinite", "ponder"};
+constexpr const char* go_words[] = {"wtime", "btime", "winc", "binc",     "movestogo", "movetime",
+                                    "depth", "nodes", "mate", "infinite", "ponder"};
 
 bool IsGoWord(const std::string& word) {
-    return std::find_if(go_words.begin(), go_words.end(), [&](const char* g) { return word == g; }) != go_words.end();
+    return std::find_if(std::begin(go_words), std::end(go_words), [&](const char* g) { return word == g; }) !=
+           std::end(go_words);
 }
 
 // Reads the moves from `first` up to the next word of go; returns where that word stands.

@@ -84,7 +84,7 @@ std::string SetSearchMode(const std::string& value) {
     return "";
 }
 
-const std::array<UciOption, 7> options = {{
+constexpr UciOption options[] = {
     {"Hash", SPIN, 1, HASH_MAX_MB, [] { return std::to_string(uci_settings.hash_mb); }, SetHash},
     {"Clear Hash", BUTTON, 0, 0, nullptr,
      [](const std::string&) {
@@ -98,7 +98,7 @@ const std::array<UciOption, 7> options = {{
     {"Move Overhead", SPIN, 0, OVERHEAD_MAX_MS, [] { return std::to_string(uci_settings.move_overhead_ms); },
      SetOverhead},
     {"SearchMode", COMBO, 0, 0, [] { return std::string(ActiveSearcher().name); }, SetSearchMode},
-}};
+};
 
 const UciOption* Find(const std::string& name) {
     for (const UciOption& o : options)

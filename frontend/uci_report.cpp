@@ -4,18 +4,11 @@
 #include "frontend/uci_io.h"
 #include "search/score.h"
 
-namespace {
-
-// Mates lie this close to MATE_SCORE: a mate found through the strong table may lie beyond the
-// per-ply tables, and no evaluation of a real position comes near.
-constexpr int MATE_RANGE = 256;
-
-}  // namespace
-
 std::string UciScore(int score) {
-    if (score >= MATE_SCORE - MATE_RANGE) return "mate " + std::to_string((MATE_SCORE - score + 1) / 2);
-    if (score <= -MATE_SCORE + MATE_RANGE) return "mate " + std::to_string(-(MATE_SCORE + score) / 2);
-    return "cp " + std::to_string(score);
+    // UCI counts mates in moves: the mating side's moves, or the mated side's, negative.
+    if (!IsMate(score)) return "cp " + std::to_string(score);
+    const int plies = MateDistance(score);
+    return "mate " + std::to_string(score > 0 ? (plies + 1) / 2 : -(plies / 2));
 }
 
 void SendIteration(const IterationReport& r) {

@@ -213,7 +213,7 @@ Next Edit(Driver& d) {
 using Handler = Next (*)(Driver&);
 
 // Tested in this order; the first match wins, and a word that matches none is a move.
-const std::array<Command<Handler>, 29> commands = {{
+constexpr Command<Handler> commands[] = {
     {"xboard", MATCH_EXACT,
      [](Driver&) {
          std::printf("feature done=0\n");
@@ -267,7 +267,7 @@ const std::array<Command<Handler>, 29> commands = {{
     {"post", MATCH_EXACT, Ignore},
     {"nopost", MATCH_EXACT, Ignore},
     {"edit", MATCH_EXACT, Edit},
-}};
+};
 
 }  // namespace
 

@@ -1,5 +1,12 @@
-// Scores both searchers report: evaluation units for the side to move, and mates counted from
-// the root.
+// Scores both searchers report: evaluation units for the side to move, and mates counted in
+// plies from the root, so a nearer mate scores higher.
 #pragma once
 
 inline constexpr int MATE_SCORE = 10000;  // a side mated at ply p scores p - MATE_SCORE
+// Scores at least this far from zero are mates. No evaluation of a real position comes near,
+// and a mate carried through a table may lie well beyond one search path's plies.
+inline constexpr int MATE_BOUND = MATE_SCORE - 256;
+
+constexpr bool IsMate(int score) { return score >= MATE_BOUND || score <= -MATE_BOUND; }
+// Plies from the root to the mate a mate score announces, for either side.
+constexpr int MateDistance(int score) { return score > 0 ? MATE_SCORE - score : MATE_SCORE + score; }

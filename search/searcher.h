@@ -3,8 +3,8 @@
 // every completed iteration and leaves the position as it found it. The table of searchers is
 // defined above both of them (search/registry); everything else reaches them through here.
 #pragma once
-#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "search/think.h"
@@ -60,7 +60,7 @@ inline constexpr int SEARCH_CLASSIC = 0;
 inline constexpr int SEARCH_STRONG = 1;
 
 // Every searcher a driver may offer, in the order of search_mode.
-extern const std::array<Searcher, 2> searchers;
+extern const std::span<const Searcher> searchers;
 // Which searcher chooses the engine's moves: written by the ini reader (SEARCH_MODE) and
 // UCI's SearchMode. The console and xboard start with the classic one, UCI with the strong one.
 extern int search_mode;

@@ -44,13 +44,11 @@ struct Option {
     int BookBuildOptions::*number;
     bool BookBuildOptions::*flag;
 };
-constexpr std::array<Option, 5> options_table = {{
-    {"--max-ply", 0, &BookBuildOptions::max_ply, nullptr},
-    {"--min-games", 0, &BookBuildOptions::min_games, nullptr},
-    {"--threads", 1, &BookBuildOptions::threads, nullptr},
-    {"--shard", 0, nullptr, &BookBuildOptions::shard},
+constexpr Option options_table[] = {
+    {"--max-ply", 0, &BookBuildOptions::max_ply, nullptr}, {"--min-games", 0, &BookBuildOptions::min_games, nullptr},
+    {"--threads", 1, &BookBuildOptions::threads, nullptr}, {"--shard", 0, nullptr, &BookBuildOptions::shard},
     {"--quiet", 0, nullptr, &BookBuildOptions::progress},
-}};
+};
 
 bool Parse(int argc, char** argv, Arguments& args) {
     for (int i = 2; i < argc; ++i) {
@@ -137,7 +135,7 @@ struct Command {
     const char* name;
     int (*run)(const Arguments&);
 };
-constexpr std::array<Command, 2> commands = {{{"build", Build}, {"merge", Merge}}};
+constexpr Command commands[] = {{"build", Build}, {"merge", Merge}};
 
 }  // namespace
 

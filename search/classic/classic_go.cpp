@@ -26,7 +26,7 @@ void ResetSearch() {
 
 // A full-width search that has seen a mate within its depth has seen every shorter one.
 bool MateSettled(int score, int depth) {
-    const int distance = score > 0 ? MATE_SCORE - score : MATE_SCORE + score;
+    const int distance = MateDistance(score);
     return distance <= MAX_PLY && distance <= depth;
 }
 

@@ -10,7 +10,8 @@ constexpr std::int64_t MOVES_LEFT_GUESS = 30;  // the rest of the game, when no 
 constexpr std::int64_t MOVES_LEFT_CAP = 40;
 constexpr std::int64_t MOVE_TIME_MARGIN_MS = 5;
 
-std::uint32_t Clamp(std::int64_t ms) { return std::uint32_t(std::clamp<std::int64_t>(ms, 1, UNLIMITED_MS)); }
+// A budget is at least a millisecond and at most "unlimited".
+std::uint32_t BudgetMs(std::int64_t ms) { return std::uint32_t(std::clamp<std::int64_t>(ms, 1, UNLIMITED_MS)); }
 
 // Each iteration of a full-width search costs several times the one before, so an iteration
 // begun late in the target would only be abandoned: the soft limit stops iterating at half
@@ -23,8 +24,8 @@ TimeBudget FromClock(const GoLimits& l) {
     const std::int64_t increment = std::max<std::int64_t>(0, l.increment_ms);
     const std::int64_t target = std::min(left / moves + increment * 3 / 4, left / 2);
     const std::int64_t ceiling = moves == 1 ? left * 3 / 4 : left / 3;
-    const std::uint32_t hard = Clamp(std::min(target * 3, ceiling));
-    return TimeBudget{std::min(Clamp(target / 2), hard), hard};
+    const std::uint32_t hard = BudgetMs(std::min(target * 3, ceiling));
+    return TimeBudget{std::min(BudgetMs(target / 2), hard), hard};
 }
 
 TimeBudget UncappedBudget(const GoLimits& l) {
@@ -32,7 +33,7 @@ TimeBudget UncappedBudget(const GoLimits& l) {
     if (l.move_time_ms >= 0) {
         // A fixed time is the interface's own measure of the move, lag included, so only a few
         // milliseconds of the overhead are kept back: the move comes just before the time is up.
-        const std::uint32_t t = Clamp(l.move_time_ms - std::min<std::int64_t>(l.overhead_ms, MOVE_TIME_MARGIN_MS));
+        const std::uint32_t t = BudgetMs(l.move_time_ms - std::min<std::int64_t>(l.overhead_ms, MOVE_TIME_MARGIN_MS));
         return TimeBudget{t, t};
     }
     if (l.time_left_ms >= 0) return FromClock(l);
@@ -44,6 +45,6 @@ TimeBudget UncappedBudget(const GoLimits& l) {
 // A harness's cap on every search's time holds under a driver's limits too.
 TimeBudget ClassicBudget(const GoLimits& l) {
     const TimeBudget b = UncappedBudget(l);
-    const std::uint32_t cap = Clamp(think_time_cap);
+    const std::uint32_t cap = BudgetMs(think_time_cap);
     return TimeBudget{std::min(b.soft_ms, cap), std::min(b.hard_ms, cap)};
 }

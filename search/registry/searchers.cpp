@@ -1,4 +1,6 @@
 // The one table of searchers: the only file that names both, so neither room knows the other.
+#include <string_view>
+
 #include "board/board.h"
 #include "search/classic/classic_go.h"
 #include "search/classic/tt.h"
@@ -8,12 +10,15 @@
 #include "search/strong/strong_go.h"
 #include "search/strong/strong_tt.h"
 
-const std::array<Searcher, 2> searchers = {{
+namespace {
+
+constexpr Searcher rows[] = {
     {"classic", ClassicGo, ClassicThink, ClassicNewGame, ClearTT, ResizeTT, HashFull},
     {"strong", StrongGo, ThinkStrong, StrongNewGame, ClearStrongSearch, ResizeStrong, StrongHashfull},
-}};
-
-namespace {
+};
+static_assert(std::string_view(rows[SEARCH_CLASSIC].name) == "classic" &&
+                  std::string_view(rows[SEARCH_STRONG].name) == "strong",
+              "search_mode's values index this table");
 
 // A new game (NewGame(1) from the console's and xboard's new) starts the active searcher's
 // new game. Set before main, so every program that links the searchers has it.
@@ -23,3 +28,5 @@ namespace {
 }();
 
 }  // namespace
+
+const std::span<const Searcher> searchers = rows;

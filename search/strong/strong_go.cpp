@@ -8,7 +8,7 @@
 
 namespace {
 
-int ClampMs(std::int64_t ms) { return ms > 2000000000 ? 2000000000 : ms < -1 ? -1 : int(ms); }
+int ClampMs(std::int64_t ms) { return int(std::clamp<std::int64_t>(ms, -1, 2000000000)); }
 
 StrongLimits FromGo(const GoLimits& g) {
     StrongLimits l;

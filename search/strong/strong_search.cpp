@@ -20,7 +20,6 @@ StrongSearchState strong_state;
 
 namespace {
 
-constexpr int MATE_BOUND = MATE_SCORE - 2 * MAX_PLY;
 constexpr int POLL_INTERVAL = 1024;  // nodes between looks at the clock
 constexpr int MAX_TRIED_QUIETS = 64;
 

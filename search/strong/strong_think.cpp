@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int MATE_BOUND = MATE_SCORE - 2 * MAX_PLY;
 constexpr int ASPIRATION_DEPTH = 5;
 constexpr int ASPIRATION_WINDOW = 20;
 constexpr int CHANGE_MEMORY = 3;  // iterations over which a change of the best move counts
@@ -141,7 +140,7 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
         if (abort_search.load()) break;
         if (limits.nodes > 0 && s.nodes >= limits.nodes) break;
         // A mate found within the depth searched cannot be bettered by searching deeper.
-        if (!limits.infinite && std::abs(score) >= MATE_BOUND && MATE_SCORE - std::abs(score) <= depth) break;
+        if (!limits.infinite && IsMate(score) && MateDistance(score) <= depth) break;
         if (!MayStartIteration(s.time, changes)) break;
     }
     result.nodes = s.nodes;

@@ -1,5 +1,6 @@
 #include "search/strong/strong_time.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "search/clock.h"
@@ -10,18 +11,17 @@ namespace {
 constexpr int SUDDEN_DEATH_MOVES = 30;  // the moves a game is assumed to have left
 constexpr int MAX_MOVES_TO_GO = 50;
 
-long long Clamp(long long v, long long low, long long high) { return v < low ? low : v > high ? high : v; }
-
 void PlanClock(const StrongLimits& l, TimePlan& plan) {
-    const long long left = Clamp(l.clock_ms - l.overhead_ms, 1, 1LL << 40);
-    const long long increment = Clamp(l.increment_ms, 0, 1LL << 30);
-    const int moves = l.moves_to_go > 0 ? int(Clamp(l.moves_to_go, 1, MAX_MOVES_TO_GO)) : SUDDEN_DEATH_MOVES;
+    const long long left = std::clamp<long long>(l.clock_ms - l.overhead_ms, 1, 1LL << 40);
+    const long long increment = std::clamp<long long>(l.increment_ms, 0, 1LL << 30);
+    const int moves =
+        l.moves_to_go > 0 ? int(std::clamp<long long>(l.moves_to_go, 1, MAX_MOVES_TO_GO)) : SUDDEN_DEATH_MOVES;
     const long long share = left / moves + increment * 3 / 4;
     // Never more than a fraction of the clock on one move, unless it is the last before the
     // clock is refilled.
     const long long cap = moves == 1 ? left * 4 / 5 : left / 3;
-    const long long hard = Clamp(share * 4 < cap ? share * 4 : cap, 1, 1LL << 30);
-    const long long soft = Clamp(share * 11 / 20, 1, hard);
+    const long long hard = std::clamp<long long>(share * 4 < cap ? share * 4 : cap, 1, 1LL << 30);
+    const long long soft = std::clamp<long long>(share * 11 / 20, 1, hard);
     plan.soft_ms = int(soft);
     plan.hard_ms = int(hard);
 }

@@ -12,7 +12,6 @@ int strong_table_mb = STRONG_TT_DEFAULT_MB;
 namespace {
 
 // Scores this close to the mate score are mates; the search never reaches them otherwise.
-constexpr int MATE_BOUND = MATE_SCORE - 2 * MAX_PLY;
 
 inline StrongBucket& BucketOf(std::uint64_t key) { return strong_table[std::size_t(key & (strong_buckets - 1))]; }
 

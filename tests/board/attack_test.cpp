@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "board_test_util.h"
 #include "frontend/fen.h"
+#include "tests/support/board_test_util.h"
 
 namespace {
 

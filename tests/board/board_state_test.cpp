@@ -1,7 +1,7 @@
 // Starting, clearing and resetting the position.
 #include <gtest/gtest.h>
 
-#include "board_test_util.h"
+#include "tests/support/board_test_util.h"
 
 namespace {
 

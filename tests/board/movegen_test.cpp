@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "board/notation.h"
-#include "board_test_util.h"
+#include "tests/support/board_test_util.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "board_test_util.h"
+#include "tests/support/board_test_util.h"
 
 namespace {
 

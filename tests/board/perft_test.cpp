@@ -12,8 +12,8 @@
 
 #include "board/notation.h"
 #include "board/perft.h"
-#include "board_test_util.h"
 #include "frontend/fen.h"
+#include "tests/support/board_test_util.h"
 
 namespace {
 

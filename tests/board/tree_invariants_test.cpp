@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "board/notation.h"
-#include "board_test_util.h"
 #include "frontend/fen.h"
+#include "tests/support/board_test_util.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board/random.h"
-#include "board_test_util.h"
+#include "tests/support/board_test_util.h"
 
 namespace {
 

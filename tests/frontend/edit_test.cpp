@@ -2,8 +2,8 @@
 // equal the one its FEN describes, key included, with nothing left to take back.
 #include <gtest/gtest.h>
 
-#include "../board/board_test_util.h"
 #include "frontend/fen.h"
+#include "tests/support/board_test_util.h"
 #include "tests/support/engine_fixture.h"
 #include "xboard_driver.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../board/board_test_util.h"
 #include "board/perft.h"
 #include "frontend/fen.h"
+#include "tests/support/board_test_util.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "../board/board_test_util.h"
 #include "board/perft.h"
 #include "frontend/fen.h"
 #include "frontend/setup.h"
+#include "tests/support/board_test_util.h"
 
 namespace {
 
