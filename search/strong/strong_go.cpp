@@ -41,7 +41,4 @@ SearchOutcome StrongGo(const GoLimits& limits, ReportSink report) {
 
 void StrongNewGame() { ClearStrongSearch(); }
 
-bool ResizeStrong(int megabytes) {
-    strong_table_mb = megabytes;
-    return true;
-}
+bool ResizeStrong(int megabytes) { return SetStrongTableSize(megabytes); }

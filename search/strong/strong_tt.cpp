@@ -23,13 +23,32 @@ inline int Worth(const StrongEntry& e) {
     return e.depth - 8 * age;
 }
 
+// A power of two of buckets, so the index is a mask of the key.
+std::size_t BucketsFor(int mb) {
+    const std::size_t bytes = std::size_t(mb < 1 ? 1 : mb) * 1024 * 1024;
+    std::size_t buckets = 1;
+    while (buckets * 2 * sizeof(StrongBucket) <= bytes) buckets *= 2;
+    return buckets;
+}
+
 }  // namespace
 
+bool SetStrongTableSize(int megabytes) {
+    const std::size_t buckets = BucketsFor(megabytes);
+    if (buckets != strong_buckets) {
+        auto* fresh = static_cast<StrongBucket*>(std::calloc(buckets, sizeof(StrongBucket)));
+        if (!fresh) return false;
+        FreeStrongTable();
+        strong_table = fresh;
+        strong_buckets = buckets;
+        strong_generation = 0;
+    }
+    strong_table_mb = megabytes;
+    return true;
+}
+
 void ResizeStrongTable() {
-    int mb = strong_table_mb < 1 ? 1 : strong_table_mb > 4096 ? 4096 : strong_table_mb;
-    // A power of two of buckets, so the index is a mask of the key.
-    std::size_t buckets = 1;
-    while (buckets * 2 * sizeof(StrongBucket) <= std::size_t(mb) * 1024 * 1024) buckets *= 2;
+    std::size_t buckets = BucketsFor(strong_table_mb);
     if (strong_buckets == buckets) {
         ClearStrongTable();
         return;

@@ -33,10 +33,15 @@ struct StrongBucket {
 extern StrongBucket* strong_table;
 extern std::size_t strong_buckets;
 extern std::uint8_t strong_generation;
-extern int strong_table_mb;  // the size the next allocation uses; UCI's Hash writes it
+extern int strong_table_mb;  // the size the next allocation uses
 
-// Allocates the table at strong_table_mb when its size differs (empty), else clears it.
+// Allocates the table at strong_table_mb when its size differs (empty), else clears it; short
+// of memory, a smaller one.
 void ResizeStrongTable();
+// A table of `megabytes` at once, whether or not a search has run (its entries are lost when the
+// size changes); false, with the table and strong_table_mb as they were, when there is no memory
+// for it.
+bool SetStrongTableSize(int megabytes);
 void FreeStrongTable();
 void ClearStrongTable();
 // Starts a new search generation; entries of older ones are replaced first.

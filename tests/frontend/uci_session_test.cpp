@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -676,6 +677,62 @@ TEST(UciSession, ClearHashEmptiesTheActiveSearchersTable) {
         e.Send(go);
         EXPECT_EQ(LastNodes(e.Until("bestmove")), fresh);
     }
+}
+
+// The nodes of a fixed-depth search from a fresh game on a table of `hash` MB.
+unsigned long long NodesAt(UciEngine& e, int hash) {
+    e.Send("setoption name Hash value " + std::to_string(hash));
+    e.Send("ucinewgame");
+    e.Send("position startpos moves e2e4 e7e5 g1f3");
+    e.Send("go depth 15");  // deep enough that a table of 1 MB fills and loses entries
+    return LastNodes(e.Until("bestmove"));
+}
+
+// Hash takes effect at once, also after a search has filled the table: the search then takes
+// the nodes it takes on that size from the start, whichever size came before.
+TEST(UciSession, HashResizesAfterASearchToo) {
+    UciEngine small, large;
+    small.Send("setoption name BookFile value <empty>");
+    large.Send("setoption name BookFile value <empty>");
+    const unsigned long long one = NodesAt(small, 1), big = NodesAt(large, 64);
+    ASSERT_NE(one, big) << "the size changes nothing: no test";
+    UciEngine e;
+    e.Send("setoption name BookFile value <empty>");
+    e.Send("position startpos");
+    e.Send("go depth 8");
+    e.Until("bestmove");
+    EXPECT_EQ(NodesAt(e, 1), one);
+    EXPECT_EQ(NodesAt(e, 64), big);
+}
+
+// A size the system has no memory for is refused and changes nothing: the option keeps its
+// value, and the search takes the nodes of the size before. The engine runs with 1.5 GiB of
+// address space, so the range's largest value cannot be had.
+TEST(UciSession, ARefusedHashChangesNothing) {
+    UciEngine fresh;
+    fresh.Send("setoption name BookFile value <empty>");
+    const unsigned long long sixteen = NodesAt(fresh, 16);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(1536) << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &low), 0);
+    UciEngine e;  // the limit holds for the child only: it is put back at once
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
+    e.Send("setoption name BookFile value <empty>");
+    for (const char* mode : {"strong", "classic"}) {
+        SCOPED_TRACE(mode);
+        e.Send(std::string("setoption name SearchMode value ") + mode);
+        e.Send("setoption name Hash value 16");
+        e.Send("setoption name Hash value 32768");
+        EXPECT_EQ(e.Last("info string").rfind("info string Hash not set: no memory", 0), 0u);
+        e.Send("uci");
+        const auto options = e.Until("uciok");
+        EXPECT_NE(std::find(options.begin(), options.end(), "option name Hash type spin default 16 min 1 max 32768"),
+                  options.end());
+    }
+    e.Send("setoption name SearchMode value strong");
+    EXPECT_EQ(NodesAt(e, 16), sixteen);
 }
 
 // A FIFO, a folder or a device named as the book is refused without opening it: opening a FIFO
