@@ -28,6 +28,21 @@ int Reps() {
     return r;
 }
 
+namespace {
+
+// Earlier positions of the reversible stretch that are the current one: the same key, so the
+// same pieces on the same squares, side to move, castling rights and en passant square. The
+// squares the moves touched (Reps) cannot tell a rook that gave up castling, or a queen and a
+// bishop that traded squares, from a repetition; a claim must be right.
+int SameKeyReps() {
+    const int lowest = hply - fifty > hist_floor ? hply - fifty : hist_floor;
+    int r = 0;
+    for (int i = hply - 2; i >= lowest; i -= 2) r += HistAt(i).hash == hash;
+    return r;
+}
+
+}  // namespace
+
 int PrintResult() {
     // A game that has filled the history cannot record another move: it ends drawn here
     // rather than let the missing room pass for a mate or a stalemate.
@@ -44,7 +59,8 @@ int PrintResult() {
             std::printf("1-0 {-White mates-}\n");
         return 1;
     }
-    if (Reps() == 3) {
+    // The fourth occurrence of the position draws.
+    if (SameKeyReps() == 3) {
         std::printf("1/2-1/2 {Draw by repetition}\n");
         return 1;
     }

@@ -1,5 +1,6 @@
 // Finished games: the repetition count and the result lines, in their fixed order.
 #include <string>
+#include <vector>
 
 #include "search/result.h"
 #include "tests/support/engine_fixture.h"
@@ -47,6 +48,50 @@ TEST_F(GameResult, KnightShuffleRepeatsTheStart) {
         EXPECT_EQ(o.line, c.result.line) << c.cycles;
         EXPECT_EQ(ply, 0);
         EXPECT_EQ(hply, 4 * c.cycles);  // the legality probe took its move back
+    }
+}
+
+// Positions that only look repeated to the squares the moves touched: a rook that went out and
+// back gave up castling, or a queen and a bishop traded squares. The search's Reps counts them;
+// the result waits for the fourth occurrence of the very same position.
+TEST_F(GameResult, OnlyTheSamePositionIsARepetition) {
+    using Moves = std::vector<const char*>;
+    const Moves rook_out_and_back = {"a1a2", "e8e7", "a2a1", "e7e8"};
+    const Moves knight_out_and_back = {"g1f3", "e8e7", "f3g1", "e7e8"};
+    // The queen and the bishop on the long diagonal change places, and back.
+    const Moves swap = {"a1a2", "e8d8", "c3a1", "d8e8", "a2a3", "e8d8", "a3c3", "d8e8"};
+    const Moves swap_back = {"c3a3", "e8d8", "a1c3", "d8e8", "a3a2", "e8d8", "a2a1", "d8e8"};
+    const struct {
+        const char* name;
+        const char* fen;
+        std::vector<Moves> steps;
+        int claim_after;          // steps played when the draw comes
+        int squares_after_three;  // Reps() after three steps: what the squares see
+    } cases[] = {
+        {"castling given up",
+         "4k3/8/8/8/8/8/8/R3K1N1 w Q - 0 1",
+         {rook_out_and_back, knight_out_and_back, knight_out_and_back, knight_out_and_back},
+         4,
+         3},
+        {"queen and bishop trading squares",
+         "4k3/8/8/8/8/2B5/8/Q5K1 w - - 0 1",
+         {swap, swap_back, swap, swap_back, swap, swap_back},
+         6,
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadFenText(c.fen);
+        for (std::size_t step = 1; step <= c.steps.size(); ++step) {
+            Play(c.steps[step - 1]);
+            if (step == 3) {
+                EXPECT_EQ(Reps(), c.squares_after_three);
+            }
+            const bool claim = int(step) == c.claim_after;
+            const Outcome o = Result();
+            EXPECT_EQ(o.over, claim ? 1 : 0) << step;
+            EXPECT_EQ(o.line, claim ? "1/2-1/2 {Draw by repetition}\n" : "") << step;
+        }
     }
 }
 
