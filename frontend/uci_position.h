@@ -12,10 +12,5 @@ void UciPosition(const std::vector<std::string>& words);
 // A promotion needs its letter, and only a promotion may have one.
 std::uint32_t ParseUciMove(const std::string& text);
 
-// Sets up the position of a FEN's fields (placement, side, and optionally castling, en
-// passant, half-move and full-move counts). Returns "" on success, else why the FEN is not
-// usable, with the position unchanged.
-std::string SetUpFen(const std::vector<std::string>& fields);
-
 // The current position as FEN; the move number counts from the set-up's plies.
 std::string CurrentFen();

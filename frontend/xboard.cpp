@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "board/movegen.h"
@@ -14,6 +16,7 @@
 #include "frontend/input.h"
 #include "frontend/level.h"
 #include "frontend/limits.h"
+#include "frontend/strict_fen.h"
 #include "search/result.h"
 #include "search/think.h"
 
@@ -91,6 +94,7 @@ void PrintFeatures() {
     std::printf("feature name=1\n");
     std::printf("feature reuse=0\n");
     std::printf("feature ics=1\n");
+    std::printf("feature setboard=1\n");
     std::printf("feature done=1\n");
     Flush();
 }
@@ -210,6 +214,23 @@ Next Edit(Driver& d) {
     return LOOP;
 }
 
+// A set-up the engine cannot use would leave it on a board the GUI does not hold: it is
+// refused and the engine stays on the position it had. The engine does not move on its own
+// after a set-up; the GUI says go, or sends the move, as after edit.
+Next SetBoard(Driver& d) {
+    std::vector<std::string> fields;
+    char field[INPUT_SIZE] = {};
+    for (const char* p = ReadWordIn(SkipWord(d.line), field, sizeof field); field[0];
+         p = ReadWordIn(p, field, sizeof field))
+        fields.emplace_back(field);
+    const std::string why = SetUpFen(fields);
+    if (!why.empty()) {
+        std::printf("Error (illegal position: %s): setboard\n", why.c_str());
+        Flush();
+    }
+    return NEXT_LINE;
+}
+
 using Handler = Next (*)(Driver&);
 
 // Tested in this order; the first match wins, and a word that matches none is a move.
@@ -267,6 +288,7 @@ constexpr Command<Handler> commands[] = {
     {"post", MATCH_EXACT, Ignore},
     {"nopost", MATCH_EXACT, Ignore},
     {"edit", MATCH_EXACT, Edit},
+    {"setboard", MATCH_EXACT, SetBoard},
 };
 
 }  // namespace

@@ -14,7 +14,7 @@
 #   st    engine vs fairymax, fixed time per move        (KH_GUI_ST_GAMES, KH_GUI_ST)
 #   self  engine vs itself, base time plus increment     (KH_GUI_SELF_GAMES, KH_GUI_SELF_TC, KH_GUI_SELF_INC)
 #   fen   engine vs fairymax from the positions of a FEN file, each played with both colours;
-#         xboard sets them up with its edit commands  (KH_GUI_FEN_GAMES, KH_GUI_FEN_TC, KH_GUI_FEN_INC,
+#         xboard sets them up with setboard, which carries castling rights and en passant  (KH_GUI_FEN_GAMES, KH_GUI_FEN_TC, KH_GUI_FEN_INC,
 #         KH_GUI_POSITIONS)
 #   uci   engine vs fairymax with the engine under its UCI driver, xboard reaching it through
 #         polyglot (-fUCI), base time plus increment  (KH_GUI_UCI_GAMES, KH_GUI_UCI_TC, KH_GUI_UCI_INC)

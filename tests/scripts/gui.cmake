@@ -17,6 +17,10 @@ if(KH_BASH)
       st          st       -
       self        self     -
       fen         fen      -
+      # Set-ups whose castling rights and en-passant square only setboard can carry: a
+      # position with both kings and rooks at home but no right to castle, and one where the
+      # first move may take en passant.
+      setup       fen      KH_GUI_POSITIONS=${CMAKE_SOURCE_DIR}/tests/gui/setup_positions.fen
       # The engine under its UCI driver, reached through polyglot as xboard's -fUCI adapter,
       # against fairymax at a Fischer clock.
       uci         uci      -)
