@@ -78,13 +78,13 @@ constexpr UciCommand commands[] = {
     {"isready", true, [](const UciLine&) { UciSend("readyok"); }},
     {"debug", true, [](const UciLine&) {}},
     {"register", true, [](const UciLine&) {}},
-    {"ponderhit", true, [](const UciLine&) {}},
+    {"ponderhit", true, [](const UciLine&) { PonderHit(); }},
     {"setoption", false, [](const UciLine& l) { SetUciOption(l.text); }},
     {"ucinewgame", false, NewGameCommand},
     {"position", false, [](const UciLine& l) { UciPosition(l.Args()); }},
     {"go", false,
      [](const UciLine& l) {
-         if (!GoPerft(l)) StartSearch(ParseGo(l.Args()));
+         if (!GoPerft(l)) StartSearch(ParseGo(l.Args()), GoPonders(l.Args()));
      }},
     {"d", false, Display},
     {"stop", true, [](const UciLine&) { StopSearch(); }},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -23,6 +24,16 @@ namespace {
 
 std::thread search_thread;
 bool search_infinite = false;  // written by StartSearch before the thread starts
+
+// A ponder search runs without limits on the position after the expected reply. On ponderhit
+// it gives way to a search of the same position on the clock go ponder gave: the interface
+// starts the engine's clock at ponderhit, and the table keeps what the ponder search learnt.
+struct Pondering {
+    bool running = false;          // the search thread is a ponder search; written by the command loop
+    GoLimits limits;               // the search that ponderhit starts
+    std::atomic<bool> hit{false};  // raised before the ponder search is stopped: it owes no bestmove
+};
+Pondering pondering;
 
 // An infinite search may run out of iterations; it still owes its bestmove until stop.
 struct StopSignal {
@@ -63,7 +74,7 @@ void RunSearch(GoLimits limits) {
     if (!book || !BookAnswer(out)) out = ActiveSearcher().go(limits, SendIteration);
     if (!out.best) SendNoMove(InCheck(side));
     if (limits.infinite) WaitForStop();
-    SendBestMove(out);
+    if (!pondering.hit.load()) SendBestMove(out);
 }
 
 // A clock reading in milliseconds; negative clocks (a flag already fallen) read as 0.
@@ -105,7 +116,7 @@ GoLimits ParseGo(const std::vector<std::string>& w) {
     const bool white = side == WHITE;
     for (std::size_t i = 0; i < w.size(); ++i) {
         const std::string& key = w[i];
-        if (key == "infinite" || key == "ponder") {
+        if (key == "infinite") {
             l.infinite = true;
             continue;
         }
@@ -143,12 +154,29 @@ GoLimits ParseGo(const std::vector<std::string>& w) {
     return l;
 }
 
-void StartSearch(const GoLimits& limits) {
+bool GoPonders(const std::vector<std::string>& words) {
+    return std::find(words.begin(), words.end(), "ponder") != words.end();
+}
+
+void StartSearch(const GoLimits& limits, bool ponder) {
     FinishSearch();
     stop_signal.up = false;
     abort_search.store(false);
-    search_infinite = limits.infinite;
-    search_thread = std::thread(RunSearch, limits);
+    pondering.running = ponder;
+    pondering.hit.store(false);
+    pondering.limits = limits;
+    GoLimits run = limits;
+    if (ponder) run.infinite = true;
+    search_infinite = run.infinite;
+    search_thread = std::thread(RunSearch, run);
+}
+
+void PonderHit() {
+    if (!pondering.running || !search_thread.joinable()) return;
+    pondering.hit.store(true);
+    RaiseStop();
+    search_thread.join();
+    StartSearch(pondering.limits, false);
 }
 
 void StopSearch() {

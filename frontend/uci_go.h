@@ -7,9 +7,15 @@
 
 #include "search/searcher.h"
 
-// `words` follow "go"; the mover's clock is picked by the side to move.
+// `words` follow "go"; the mover's clock is picked by the side to move. The limits are those
+// of the move itself: ponder (GoPonders) is not among them.
 GoLimits ParseGo(const std::vector<std::string>& words);
-void StartSearch(const GoLimits& limits);
+bool GoPonders(const std::vector<std::string>& words);
+// A ponder search runs until stop (which it answers with bestmove) or ponderhit.
+void StartSearch(const GoLimits& limits, bool ponder = false);
+// The expected reply was played: the ponder search ends without a bestmove and the move's own
+// search starts on the limits of its go. Nothing happens when no ponder search runs.
+void PonderHit();
 // Ends a running search now; it answers with bestmove before this returns.
 void StopSearch();
 // Lets a search with limits run to its end; one without limits (infinite) is stopped.

@@ -84,6 +84,11 @@ std::string SetSearchMode(const std::string& value) {
     return "";
 }
 
+std::string SetPonder(const std::string& value) {
+    uci_settings.ponder = value == "true";
+    return "";
+}
+
 constexpr UciOption options[] = {
     {"Hash", SPIN, 1, HASH_MAX_MB, [] { return std::to_string(uci_settings.hash_mb); }, SetHash},
     {"Clear Hash", BUTTON, 0, 0, nullptr,
@@ -97,6 +102,7 @@ constexpr UciOption options[] = {
     {"BestBookMove", CHECK, 0, 0, [] { return std::string(book_best_move_only ? "true" : "false"); }, SetBestBookMove},
     {"Move Overhead", SPIN, 0, OVERHEAD_MAX_MS, [] { return std::to_string(uci_settings.move_overhead_ms); },
      SetOverhead},
+    {"Ponder", CHECK, 0, 0, [] { return std::string(uci_settings.ponder ? "true" : "false"); }, SetPonder},
     {"SearchMode", COMBO, 0, 0, [] { return std::string(ActiveSearcher().name); }, SetSearchMode},
 };
 
@@ -136,6 +142,7 @@ std::string Trim(const std::string& s) {
 
 void InitUciSettings() {
     uci_settings.own_book = true;
+    uci_settings.ponder = false;
     uci_settings.move_overhead_ms = 30;
     uci_settings.book_file = book_file_name.data();
     // UCI's default searcher is the strong one; its table starts at the ini's size, which the

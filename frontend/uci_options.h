@@ -8,6 +8,9 @@ struct UciSettings {
     int move_overhead_ms;
     int hash_mb;            // the size every searcher's table takes while it is the active one
     std::string book_file;  // as the interface named it; empty for none
+    // The interface may send go ponder; the engine ponders only when told to, so this only
+    // tells it that the interface means to.
+    bool ponder;
 };
 extern UciSettings uci_settings;  // written by InitUciSettings and the option rows in uci_options.cpp
 

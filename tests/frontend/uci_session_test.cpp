@@ -185,6 +185,7 @@ TEST(UciSession, HandshakeNamesTheEngineAndListsItsOptions) {
         "option name BookFile type string default iccf10k.khv",
         "option name BestBookMove type check default false",
         "option name Move Overhead type spin default 30 min 0 max 5000",
+        "option name Ponder type check default false",
         "option name SearchMode type combo default strong var strong var classic",
         "uciok",
     };
@@ -465,6 +466,55 @@ TEST(UciSession, InfiniteSearchWaitsForStopEvenWhenDone) {
     EXPECT_EQ(e.Last("bestmove", 1000), "bestmove 0000");
     e.CloseInput();
     EXPECT_EQ(e.WaitExit(2000), 0);
+}
+
+// go ponder searches until the interface says how the guess went: ponderhit turns it into a
+// search on the clock that go ponder gave, which answers well within that clock; stop answers
+// at once. Either way exactly one bestmove comes, and nothing comes before it.
+TEST(UciSession, PonderSearchesUntilPonderhitOrStop) {
+    for (const char* mode : {"strong", "classic"}) {
+        SCOPED_TRACE(mode);
+        UciEngine e;
+        e.Send("setoption name Ponder value true");
+        e.Send(std::string("setoption name SearchMode value ") + mode);
+        e.Send("setoption name OwnBook value false");
+        e.Send("position startpos moves e2e4 e7e5");
+        e.Send("go ponder wtime 1500 btime 1500");
+        std::string line;
+        auto start = Clock::now();
+        while (MsSince(start) < 700)
+            if (e.Line(line, 50) && line.rfind("bestmove", 0) == 0) ADD_FAILURE() << "before ponderhit: " << line;
+        start = Clock::now();
+        e.Send("ponderhit");
+        const auto after = e.Until("bestmove", 1500);
+        EXPECT_LT(MsSince(start), 1500) << "the move came after its clock ran out";
+        EXPECT_NE(BestMove(after.back()).front(), '<') << after.back();
+        e.Send("isready");
+        for (const auto& l : e.Until("readyok", 1000)) EXPECT_NE(l.rfind("bestmove", 0), 0u) << "a second " << l;
+
+        // A ponder search that is stopped answers for the position it pondered.
+        e.Send("position startpos moves e2e4 e7e5 g1f3");
+        e.Send("go ponder wtime 1500 btime 1500");
+        usleep(300000);
+        start = Clock::now();
+        e.Send("stop");
+        EXPECT_NE(BestMove(e.Last("bestmove", 1000)).front(), '<');
+        EXPECT_LT(MsSince(start), 1000);
+        e.Send("ponderhit");  // too late: nothing runs, nothing answers
+        e.Send("isready");
+        for (const auto& l : e.Until("readyok", 1000)) EXPECT_NE(l.rfind("bestmove", 0), 0u) << "a second " << l;
+
+        // Nothing to search still waits for ponderhit.
+        e.Send("position fen R6k/8/6K1/8/8/8/8/8 b - - 0 1");
+        e.Send("go ponder btime 1000 wtime 1000");
+        start = Clock::now();
+        while (MsSince(start) < 300)
+            if (e.Line(line, 50) && line.rfind("bestmove", 0) == 0) ADD_FAILURE() << "before ponderhit: " << line;
+        e.Send("ponderhit");
+        EXPECT_EQ(e.Last("bestmove", 1000), "bestmove 0000");
+        e.Send("quit");
+        EXPECT_EQ(e.WaitExit(2000), 0);
+    }
 }
 
 // The engine moves within the clock however little is left, with or without an increment.

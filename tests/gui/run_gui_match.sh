@@ -13,9 +13,10 @@
 #   tc    engine vs fairymax, base time plus increment   (KH_GUI_TC_GAMES, KH_GUI_TC, KH_GUI_INC)
 #   st    engine vs fairymax, fixed time per move        (KH_GUI_ST_GAMES, KH_GUI_ST)
 #   self  engine vs itself, base time plus increment     (KH_GUI_SELF_GAMES, KH_GUI_SELF_TC, KH_GUI_SELF_INC)
-#   fen   engine vs fairymax from the positions of a FEN file, each played with both colours;
-#         xboard sets them up with setboard, which carries castling rights and en passant  (KH_GUI_FEN_GAMES, KH_GUI_FEN_TC, KH_GUI_FEN_INC,
-#         KH_GUI_POSITIONS)
+#   fen   engine vs fairymax (or itself, KH_GUI_FEN_SELF=1) from the positions of a FEN file,
+#         each played with both colours; xboard sets them up with setboard, which carries
+#         castling rights and en passant  (KH_GUI_FEN_GAMES, KH_GUI_FEN_TC, KH_GUI_FEN_INC,
+#         KH_GUI_POSITIONS, KH_GUI_FEN_SELF)
 #   uci   engine vs fairymax with the engine under its UCI driver, xboard reaching it through
 #         polyglot (-fUCI), base time plus increment  (KH_GUI_UCI_GAMES, KH_GUI_UCI_TC, KH_GUI_UCI_INC)
 # KH_GUI_MATCHES names the matches to play (default: the first four, "tc st self fen").
@@ -45,6 +46,9 @@ SELF_INC=${KH_GUI_SELF_INC:-0.5}
 FEN_GAMES=${KH_GUI_FEN_GAMES:-4}
 FEN_TC=${KH_GUI_FEN_TC:-0:10}
 FEN_INC=${KH_GUI_FEN_INC:-0.2}
+# fairymax knows no setboard and gets rights wrong in set-ups through edit; a match whose
+# positions turn on castling rights or en passant plays the engine against itself instead.
+FEN_SELF=${KH_GUI_FEN_SELF:-0}
 UCI_GAMES=${KH_GUI_UCI_GAMES:-4}
 UCI_TC=${KH_GUI_UCI_TC:-0:15}
 UCI_INC=${KH_GUI_UCI_INC:-0.5}
@@ -170,7 +174,8 @@ launch() {
         st) run_match st "$ST_GAMES" fairymax "$WORK/st" -st "$ST" ;;
         self) run_match self "$SELF_GAMES" ./kestrelhaven "$WORK/play" -tc "$SELF_TC" -inc "$SELF_INC" ;;
         # Index -2: each position twice in a row, the engines swapping colours.
-        fen) run_match fen "$FEN_GAMES" fairymax "$WORK/fen" -tc "$FEN_TC" -inc "$FEN_INC" \
+        fen) if [ "$FEN_SELF" = 1 ]; then opp=./kestrelhaven opp_dir=$WORK/play; else opp=fairymax opp_dir=$WORK/fen; fi
+            run_match fen "$FEN_GAMES" "$opp" "$opp_dir" -tc "$FEN_TC" -inc "$FEN_INC" \
             -loadPositionFile "$POSITIONS" -loadPositionIndex -2 ;;
         uci) run_match uci "$UCI_GAMES" fairymax "$WORK/uci" -tc "$UCI_TC" -inc "$UCI_INC" -fUCI ;;
     esac
@@ -320,9 +325,9 @@ for m in "${MATCHES[@]}"; do
             grep -q 'Failed to start' "$f" && fail "match $m: xboard failed to start an engine: $(grep -m1 'Failed to start' "$f")"
             grep -q 'exited unexpectedly' "$f" && fail "match $m: an engine exited: $(grep -m1 'exited unexpectedly' "$f")"
         done
-        # our engine is always first; in the self match it is second as well
+        # our engine is always first; in the self matches it is second as well
         ours='first '
-        [ "$m" = self ] && ours='(first |second)'
+        { [ "$m" = self ] || { [ "$m" = fen ] && [ "$FEN_SELF" = 1 ]; }; } && ours='(first |second)'
         grep -Eq "<${ours}: *(Illegal move|Error \(unknown command\): [a-h][1-8][a-h][1-8])" "$log" \
             && fail "match $m: the engine rejected a move: $(grep -Em1 "<${ours}: *(Illegal move|Error \(unknown command\): [a-h][1-8])" "$log")"
         grep -Eq 'Forfeit due to (illegal|invalid) move|Illegal move ".*" (from|rejected by)|False (win|draw|illegal-move) claim' "$log" \

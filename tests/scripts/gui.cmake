@@ -17,10 +17,11 @@ if(KH_BASH)
       st          st       -
       self        self     -
       fen         fen      -
-      # Set-ups whose castling rights and en-passant square only setboard can carry: a
-      # position with both kings and rooks at home but no right to castle, and one where the
-      # first move may take en passant.
-      setup       fen      KH_GUI_POSITIONS=${CMAKE_SOURCE_DIR}/tests/gui/setup_positions.fen
+      # Set-ups whose castling rights and en-passant square only setboard can carry: kings
+      # and rooks at home without the right to castle, a first move that may take en passant,
+      # and a check that only taking en passant answers. The engine plays itself there, so
+      # that both sides read the set-up and one receives the capture.
+      setup       fen      KH_GUI_POSITIONS=${CMAKE_SOURCE_DIR}/tests/gui/setup_positions.fen|KH_GUI_FEN_SELF=1|KH_GUI_FEN_GAMES=6
       # The engine under its UCI driver, reached through polyglot as xboard's -fUCI adapter,
       # against fairymax at a Fischer clock.
       uci         uci      -)
@@ -34,7 +35,7 @@ if(KH_BASH)
     list(GET KH_GUI_MATCHES ${k} env)
     set(extra)
     if(NOT env STREQUAL "-")
-      set(extra ${env})
+      string(REPLACE "|" ";" extra "${env}")
     endif()
     add_test(NAME gui_match_${name}
              COMMAND ${CMAKE_COMMAND} -E env KH_GUI_MATCHES=${matches} ${extra}
