@@ -11,13 +11,16 @@
 #include "board/board.h"
 #include "board/movegen.h"
 #include "board/notation.h"
+#include "book/own/probe.h"
 #include "frontend/commands.h"
 #include "frontend/edit.h"
 #include "frontend/input.h"
 #include "frontend/level.h"
 #include "frontend/limits.h"
 #include "frontend/strict_fen.h"
+#include "frontend/xboard_thinking.h"
 #include "search/result.h"
+#include "search/searcher.h"
 #include "search/think.h"
 
 namespace {
@@ -30,6 +33,12 @@ struct Driver {
     int clock_cs = 0;
     char line[INPUT_SIZE] = {};
     char word[INPUT_SIZE] = {};
+    bool ponder = false;     // hard: think on the expected reply while the opponent thinks
+    bool analysing = false;  // analyze: search the position until the next line, never move
+    // The reply the engine's last search expected, and the position it answers; pondering
+    // starts only from that position.
+    std::uint32_t expected_reply = 0;
+    std::uint64_t expected_key = 0;
 };
 
 // What a command leaves the main loop to do: read the next line at once, or first let the
@@ -54,7 +63,7 @@ bool GameEnded(Driver& d) {
 
 void EngineMove(Driver& d) {
     GameEnded(d);
-    const std::uint32_t m = Think(THINK_XBOARD);
+    const std::uint32_t m = Think(THINK_XBOARD, &d.expected_reply);
     if (m == 0) {
         std::printf("(no legal moves)\n");
         Flush();
@@ -65,7 +74,43 @@ void EngineMove(Driver& d) {
     Flush();
     MakeMove(MoveFromId(m));
     ply = 0;
+    d.expected_key = hash;
     GameEnded(d);
+}
+
+// The opponent is to move in the position the engine's last move left, and its search
+// expected a reply there that is legal.
+bool MayPonder(const Driver& d) {
+    return d.ponder && !d.analysing && d.computer_side != NONE && d.computer_side != side && d.expected_reply &&
+           hash == d.expected_key && IsLegalMove(d.expected_reply);
+}
+
+void Ponder(const Driver& d) {
+    if (!MakeMove(MoveFromId(d.expected_reply))) return;
+    ply = 0;
+    GoLimits endless;
+    endless.infinite = true;
+    ActiveSearcher().go(endless, SendThinkingLine);
+    TakeBack();
+    ply = 0;
+}
+
+void Analyse() {
+    GoLimits endless;
+    endless.infinite = true;
+    ActiveSearcher().go(endless, SendThinkingLine);
+}
+
+int LegalMoveCount() {
+    ply = 0;
+    GenMoves();
+    int count = 0;
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        if (!MakeMove(move_stack[i].move)) continue;
+        TakeBack();
+        ++count;
+    }
+    return count;
 }
 
 void MoveInput(Driver& d) {
@@ -110,8 +155,19 @@ bool NextCommand(Driver& d) {
     }
 }
 
-void ReadCommand(Driver& d) {
-    if (!NextCommand(d)) Quit();
+// The next line while the engine may be thinking: "?" makes a search for the engine's own
+// move return at once, and "." in analysis asks for the status line; neither needs the
+// thinking to end. Every other line waits for it. False at the end of input.
+bool ReadWhileThinking(Driver& d, int legal_moves) {
+    for (;;) {
+        if (!NextCommand(d)) return false;
+        if (std::strcmp(d.word, "?") == 0 && MoveNow()) continue;
+        if (std::strcmp(d.word, ".") == 0 && d.analysing) {
+            SendStatus(legal_moves);
+            continue;
+        }
+        return true;
+    }
 }
 
 void SetSide(Driver& d, int to_move) {
@@ -200,6 +256,22 @@ Next Remove(Driver&) {
 
 Next Ignore(Driver&) { return NEXT_LINE; }
 
+Next Analyze(Driver& d) {
+    d.analysing = true;
+    d.computer_side = NONE;
+    return NEXT_LINE;
+}
+
+// exit leaves analysis; elsewhere it is no command, and gets the reply any other word does.
+Next Exit(Driver& d) {
+    if (!d.analysing) {
+        MoveInput(d);
+        return LOOP;
+    }
+    d.analysing = false;
+    return NEXT_LINE;
+}
+
 // Every line up to "." is an edit word, with no reply. quit and the end of input still end the
 // run, but only after the edit is closed, so the position is whole to the last.
 Next Edit(Driver& d) {
@@ -269,8 +341,16 @@ constexpr Command<Handler> commands[] = {
     {"sd", MATCH_EXACT, Depth},
     {"time", MATCH_EXACT, Time},
     {"level", MATCH_EXACT, Level},
-    {"hard", MATCH_EXACT, Ignore},
-    {"easy", MATCH_EXACT, Ignore},
+    {"hard", MATCH_EXACT,
+     [](Driver& d) {
+         d.ponder = true;
+         return NEXT_LINE;
+     }},
+    {"easy", MATCH_EXACT,
+     [](Driver& d) {
+         d.ponder = false;
+         return NEXT_LINE;
+     }},
     {"random", MATCH_EXACT, Ignore},
     {"computer", MATCH_EXACT, Ignore},
     {"name", MATCH_EXACT, Ignore},
@@ -289,6 +369,8 @@ constexpr Command<Handler> commands[] = {
     {"nopost", MATCH_EXACT, Ignore},
     {"edit", MATCH_EXACT, Edit},
     {"setboard", MATCH_EXACT, SetBoard},
+    {"analyze", MATCH_EXACT, Analyze},
+    {"exit", MATCH_EXACT, Exit},
 };
 
 }  // namespace
@@ -308,11 +390,20 @@ void XboardLoop() {
     d.computer_side = BLACK;
     bool engine_may_move = true;
     for (;;) {
-        if (engine_may_move && d.computer_side == side) {
-            EngineMove(d);
-            continue;
+        const bool moves = engine_may_move && d.computer_side == side && !d.analysing;
+        const int legal_moves = d.analysing ? LegalMoveCount() : 0;
+        if (moves) {
+            StartThinking([&d] { EngineMove(d); }, [&d] { return MayPonder(d); }, [&d] { Ponder(d); });
+        } else if (d.analysing) {
+            StartThinking(
+                nullptr, [] { return true; }, Analyse);
+        } else if (MayPonder(d)) {
+            StartThinking(
+                nullptr, [&d] { return MayPonder(d); }, [&d] { Ponder(d); });
         }
-        ReadCommand(d);
+        const bool have_line = ReadWhileThinking(d, legal_moves);
+        StopThinking();
+        if (!have_line) Quit();
         const Command<Handler>* c = FindCommand(commands, d.word);
         if (c) {
             engine_may_move = c->run(d) == LOOP;

@@ -30,10 +30,13 @@ std::uint32_t TryBook(int output, std::uint32_t& stamp) {
 
 }  // namespace
 
-std::uint32_t Think(int output) {
+std::uint32_t Think(int output, std::uint32_t* reply) {
     ply = 0;
     const std::uint32_t start = GetMs();
     std::uint32_t stamp = start;
+    if (reply) *reply = 0;
     if (const std::uint32_t move = TryBook(output, stamp)) return move;
-    return ActiveSearcher().think(ThinkStart{output, start, stamp}).best;
+    const SearchOutcome out = ActiveSearcher().think(ThinkStart{output, start, stamp});
+    if (reply) *reply = out.ponder;
+    return out.best;
 }

@@ -40,5 +40,6 @@ struct ThinkStart {
     std::uint32_t since_ms;
 };
 
-// The move chosen (0 when there is none); the position is unchanged.
-std::uint32_t Think(int output);
+// The move chosen (0 when there is none); the position is unchanged. `reply`, when given,
+// receives the reply the search expected (0 after a book move or when it has none).
+std::uint32_t Think(int output, std::uint32_t* reply = nullptr);

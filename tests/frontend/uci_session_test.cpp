@@ -24,101 +24,24 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/engine_pipe.h"
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-long long MsSince(Clock::time_point t) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
-}
+using kh_test::MsSince;
 
-class UciEngine {
+// The engine under UCI, its handshake done.
+class UciEngine : public kh_test::EnginePipe {
 public:
-    // Starts the engine in a fresh folder (no ini, no book) and completes the handshake.
-    UciEngine() {
-        char pattern[] = "/tmp/kh-uci-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        int to[2], from[2];
-        if (pipe(to) != 0 || pipe(from) != 0) return;
-        signal(SIGPIPE, SIG_IGN);
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(to[0], 0);
-            dup2(from[1], 1);
-            for (int fd : {to[0], to[1], from[0], from[1]}) close(fd);
-            if (chdir(dir_.c_str()) != 0) _exit(126);
-            execl(KH_ENGINE, KH_ENGINE, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(to[0]);
-        close(from[1]);
-        in_ = to[1];
-        out_ = from[0];
+    UciEngine() : EnginePipe("uci") {
         Send("uci");
         handshake_ = Until("uciok");
     }
-    ~UciEngine() {
-        if (in_ >= 0) close(in_);
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0) close(out_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
 
     const std::vector<std::string>& Handshake() const { return handshake_; }
-    const fs::path& Dir() const { return dir_; }
-
-    void Send(const std::string& line) {
-        const std::string text = line + "\n";
-        ASSERT_EQ(write(in_, text.data(), text.size()), ssize_t(text.size())) << line;
-    }
-    void CloseInput() {
-        close(in_);
-        in_ = -1;
-    }
-
-    // The next line, or nullopt-like "" with `ok` false when none arrives within `ms`.
-    bool Line(std::string& line, int ms = 10000) {
-        const auto start = Clock::now();
-        for (;;) {
-            const std::size_t end = buffer_.find('\n');
-            if (end != std::string::npos) {
-                line = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
-                seen_.push_back(line);
-                return true;
-            }
-            const long long left = ms - MsSince(start);
-            pollfd p{out_, POLLIN, 0};
-            if (left <= 0 || poll(&p, 1, int(left)) <= 0) return false;
-            char chunk[4096];
-            const ssize_t n = read(out_, chunk, sizeof chunk);
-            if (n <= 0) return false;
-            buffer_.append(chunk, std::size_t(n));
-        }
-    }
-
-    // Lines up to and including the first that starts with `prefix`; fails the test when it
-    // does not come within `ms`.
-    std::vector<std::string> Until(const std::string& prefix, int ms = 10000) {
-        std::vector<std::string> lines;
-        const auto start = Clock::now();
-        std::string line;
-        while (Line(line, int(ms - MsSince(start)))) {
-            lines.push_back(line);
-            if (line.rfind(prefix, 0) == 0) return lines;
-        }
-        ADD_FAILURE() << "no line starting with \"" << prefix << "\" within " << ms << " ms";
-        return lines;
-    }
-    std::string Last(const std::string& prefix, int ms = 10000) {
-        const auto lines = Until(prefix, ms);
-        return lines.empty() ? "" : lines.back();
-    }
 
     // The engine's view of the position.
     std::string Fen() {
@@ -128,30 +51,8 @@ public:
         return line.substr(std::string("info string fen ").size());
     }
 
-    // Exit status, or -1 when the engine is still running after `ms`.
-    int WaitExit(int ms) {
-        const auto start = Clock::now();
-        while (MsSince(start) < ms) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            usleep(2000);
-        }
-        return -1;
-    }
-
-    // Every line since the handshake, for checks over a whole session.
-    const std::vector<std::string>& Seen() const { return seen_; }
-
 private:
-    fs::path dir_;
-    pid_t pid_ = -1;
-    int in_ = -1, out_ = -1;
-    bool exited_ = false;
-    std::string buffer_;
-    std::vector<std::string> handshake_, seen_;
+    std::vector<std::string> handshake_;
 };
 
 std::vector<std::string> InfoLines(const std::vector<std::string>& lines) {

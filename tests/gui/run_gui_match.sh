@@ -13,10 +13,10 @@
 #   tc    engine vs fairymax, base time plus increment   (KH_GUI_TC_GAMES, KH_GUI_TC, KH_GUI_INC)
 #   st    engine vs fairymax, fixed time per move        (KH_GUI_ST_GAMES, KH_GUI_ST)
 #   self  engine vs itself, base time plus increment     (KH_GUI_SELF_GAMES, KH_GUI_SELF_TC, KH_GUI_SELF_INC)
-#   fen   engine vs fairymax (or itself, KH_GUI_FEN_SELF=1) from the positions of a FEN file,
-#         each played with both colours; xboard sets them up with setboard, which carries
-#         castling rights and en passant  (KH_GUI_FEN_GAMES, KH_GUI_FEN_TC, KH_GUI_FEN_INC,
-#         KH_GUI_POSITIONS, KH_GUI_FEN_SELF)
+#   fen   engine vs fairymax (or KH_GUI_FEN_OPPONENT) from the positions of a FEN file, each
+#         played with both colours; xboard sets them up with setboard, which carries castling
+#         rights and en passant  (KH_GUI_FEN_GAMES, KH_GUI_FEN_TC, KH_GUI_FEN_INC,
+#         KH_GUI_POSITIONS, KH_GUI_FEN_OPPONENT)
 #   uci   engine vs fairymax with the engine under its UCI driver, xboard reaching it through
 #         polyglot (-fUCI), base time plus increment  (KH_GUI_UCI_GAMES, KH_GUI_UCI_TC, KH_GUI_UCI_INC)
 # KH_GUI_MATCHES names the matches to play (default: the first four, "tc st self fen").
@@ -46,9 +46,9 @@ SELF_INC=${KH_GUI_SELF_INC:-0.5}
 FEN_GAMES=${KH_GUI_FEN_GAMES:-4}
 FEN_TC=${KH_GUI_FEN_TC:-0:10}
 FEN_INC=${KH_GUI_FEN_INC:-0.2}
-# fairymax knows no setboard and gets rights wrong in set-ups through edit; a match whose
-# positions turn on castling rights or en passant plays the engine against itself instead.
-FEN_SELF=${KH_GUI_FEN_SELF:-0}
+# fairymax knows no setboard and gets castling rights wrong in set-ups through edit, so a match
+# whose positions turn on them needs an opponent that reads setboard, such as phalanx.
+FEN_OPPONENT=${KH_GUI_FEN_OPPONENT:-fairymax}
 UCI_GAMES=${KH_GUI_UCI_GAMES:-4}
 UCI_TC=${KH_GUI_UCI_TC:-0:15}
 UCI_INC=${KH_GUI_UCI_INC:-0.5}
@@ -73,10 +73,10 @@ die() { echo "[gui] FAIL: $*" >&2; exit 1; }
 # --- packages ---------------------------------------------------------------------------------
 # The project's one package list and its installer (tools/setup.sh) provide the GUI's programs.
 SETUP="$(dirname "$(readlink -f "$0")")/../../tools/setup.sh"
-for c in xboard fairymax polyglot Xvfb xwd; do
+for c in xboard fairymax polyglot Xvfb xwd "${FEN_OPPONENT%% *}"; do
     command -v "$c" >/dev/null || { say "$c is missing; running tools/setup.sh"; bash "$SETUP" || die "setup failed"; break; }
 done
-for c in xboard fairymax polyglot Xvfb xwd; do
+for c in xboard fairymax polyglot Xvfb xwd "${FEN_OPPONENT%% *}"; do
     command -v "$c" >/dev/null || die "$c not found after installing"
 done
 CONVERT=/usr/bin/convert
@@ -174,8 +174,7 @@ launch() {
         st) run_match st "$ST_GAMES" fairymax "$WORK/st" -st "$ST" ;;
         self) run_match self "$SELF_GAMES" ./kestrelhaven "$WORK/play" -tc "$SELF_TC" -inc "$SELF_INC" ;;
         # Index -2: each position twice in a row, the engines swapping colours.
-        fen) if [ "$FEN_SELF" = 1 ]; then opp=./kestrelhaven opp_dir=$WORK/play; else opp=fairymax opp_dir=$WORK/fen; fi
-            run_match fen "$FEN_GAMES" "$opp" "$opp_dir" -tc "$FEN_TC" -inc "$FEN_INC" \
+        fen) run_match fen "$FEN_GAMES" "$FEN_OPPONENT" "$WORK/fen" -tc "$FEN_TC" -inc "$FEN_INC" \
             -loadPositionFile "$POSITIONS" -loadPositionIndex -2 ;;
         uci) run_match uci "$UCI_GAMES" fairymax "$WORK/uci" -tc "$UCI_TC" -inc "$UCI_INC" -fUCI ;;
     esac
@@ -325,9 +324,9 @@ for m in "${MATCHES[@]}"; do
             grep -q 'Failed to start' "$f" && fail "match $m: xboard failed to start an engine: $(grep -m1 'Failed to start' "$f")"
             grep -q 'exited unexpectedly' "$f" && fail "match $m: an engine exited: $(grep -m1 'exited unexpectedly' "$f")"
         done
-        # our engine is always first; in the self matches it is second as well
+        # our engine is always first; in the self match it is second as well
         ours='first '
-        { [ "$m" = self ] || { [ "$m" = fen ] && [ "$FEN_SELF" = 1 ]; }; } && ours='(first |second)'
+        [ "$m" = self ] && ours='(first |second)'
         grep -Eq "<${ours}: *(Illegal move|Error \(unknown command\): [a-h][1-8][a-h][1-8])" "$log" \
             && fail "match $m: the engine rejected a move: $(grep -Em1 "<${ours}: *(Illegal move|Error \(unknown command\): [a-h][1-8])" "$log")"
         grep -Eq 'Forfeit due to (illegal|invalid) move|Illegal move ".*" (from|rejected by)|False (win|draw|illegal-move) claim' "$log" \

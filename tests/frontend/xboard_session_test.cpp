@@ -1,0 +1,139 @@
+// xboard sessions with the real engine binary over pipes, for what the driver does while the
+// engine thinks: "?" (move now), pondering after hard, and analysis with its status lines. Each
+// runs under both searchers, the strong one chosen by the ini.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/engine_pipe.h"
+
+namespace {
+
+using kh_test::Clock;
+using kh_test::MsSince;
+
+class XboardEngine : public kh_test::EnginePipe {
+public:
+    explicit XboardEngine(const std::string& mode)
+        : EnginePipe("xboard", {{"kestrelhaven_5_00.ini", "#SEARCH_MODE " + mode + "\n"}}) {
+        Send("xboard");
+        Send("protover 2");
+        Until("feature done=1");
+    }
+};
+
+bool IsThinkingLine(const std::string& line) {
+    static const std::regex thinking(R"(^[0-9]+ -?[0-9]+ [0-9]+ [0-9]+( [a-h][1-8][a-h][1-8][nbrq]?)+$)");
+    return std::regex_match(line, thinking);
+}
+
+int ThinkingLines(const std::vector<std::string>& lines) {
+    int n = 0;
+    for (const auto& l : lines) n += IsThinkingLine(l);
+    return n;
+}
+
+std::vector<std::string> PvMoves(const std::string& line) {
+    std::vector<std::string> moves;
+    static const std::regex move(R"( ([a-h][1-8][a-h][1-8][nbrq]?))");
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), move); it != std::sregex_iterator(); ++it)
+        moves.push_back((*it)[1].str());
+    return moves;
+}
+
+// The last thinking line among `lines`, "" when there is none.
+std::string LastThinking(const std::vector<std::string>& lines) {
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        if (IsThinkingLine(*it)) return *it;
+    return "";
+}
+
+class XboardSession : public testing::TestWithParam<const char*> {};
+
+// Under st 60 the engine would think a minute; "?" makes it move at once, without a reply of
+// its own.
+TEST_P(XboardSession, QuestionMarkMovesNow) {
+    XboardEngine e(GetParam());
+    e.Send("new");
+    e.Send("force");
+    e.Send("setboard r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+    e.Send("st 60");
+    e.Send("go");
+    usleep(500000);
+    const auto start = Clock::now();
+    e.Send("?");
+    const auto lines = e.Until("move ", 3000);
+    EXPECT_LT(MsSince(start), 3000);
+    for (const auto& l : lines) EXPECT_NE(l.rfind("Error", 0), 0u) << l;
+    e.Send("quit");
+    EXPECT_EQ(e.WaitExit(3000), 0);
+}
+
+// After hard, the engine thinks on the reply its search expected while the opponent is to
+// move, and answers the opponent's move within its time whether the guess was right or not;
+// after easy it waits in silence.
+TEST_P(XboardSession, PondersOnTheExpectedReplyAfterHard) {
+    XboardEngine e(GetParam());
+    e.Send("hard");
+    e.Send("new");
+    e.Send("st 1");
+    e.Send("e2e4");
+    const auto first = e.Until("move ", 5000);
+    EXPECT_GT(ThinkingLines(e.During(700)), 0) << "no thinking while the opponent is to move";
+    // The reply expected when the move played is that of the last thinking line (the classic
+    // search may play the better move of an unfinished iteration); d2d4 is legal after any
+    // first move of Black's.
+    const std::vector<std::string> pv = PvMoves(LastThinking(first));
+    const bool known = pv.size() >= 2 && "move " + pv[0] == first.back();
+    const std::string reply = known ? pv[1] : "d2d4";
+    auto start = Clock::now();
+    e.Send(reply);
+    e.Until("move ", 4000);
+    EXPECT_LT(MsSince(start), 4000);
+
+    e.Send("easy");
+    e.Send(reply == "c2c3" ? "a2a3" : "c2c3");  // legal, and an answer to any check Black can give
+    e.Until("move ", 5000);
+    EXPECT_EQ(ThinkingLines(e.During(700)), 0) << "thinking after easy";
+    e.Send("quit");
+    EXPECT_EQ(e.WaitExit(3000), 0);
+}
+
+// analyze searches the position until the next line, never moves, answers "." with a status
+// line, follows the moves and takebacks it is sent, and exit ends it.
+TEST_P(XboardSession, AnalysisFollowsThePositionUntilExit) {
+    XboardEngine e(GetParam());
+    e.Send("new");
+    e.Send("force");
+    e.Send("analyze");
+    EXPECT_GT(ThinkingLines(e.During(600)), 0);
+    e.Send(".");
+    const std::string status = e.Last("stat01: ", 2000);
+    EXPECT_TRUE(std::regex_match(status, std::regex(R"(stat01: [0-9]+ [0-9]+ [0-9]+ 0 20)"))) << status;
+    e.Send("e2e4");
+    const auto after = e.During(600);
+    ASSERT_GT(ThinkingLines(after), 0);
+    // A new search of the new position: its first line is a first iteration, from Black's view.
+    std::size_t i = 0;
+    while (i < after.size() && !IsThinkingLine(after[i])) ++i;
+    ASSERT_LT(i, after.size());
+    EXPECT_EQ(after[i].rfind("1 ", 0), 0u) << after[i];
+    e.Send("undo");
+    e.Send("exit");
+    e.Send("ping 1");  // no command of this engine: its error line marks where exit was done
+    e.Until("Error (unknown command): ping", 2000);
+    EXPECT_EQ(ThinkingLines(e.During(500)), 0) << "analysis went on after exit";
+    for (const auto& l : e.Seen()) EXPECT_EQ(l.rfind("move ", 0), std::string::npos) << "moved in analysis: " << l;
+    // Back in force mode on the start position: go plays White's first move.
+    e.Send("sd 2");
+    e.Send("go");
+    e.Until("move ", 3000);
+    e.Send("quit");
+    EXPECT_EQ(e.WaitExit(3000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Searchers, XboardSession, testing::Values("classic", "strong"));
+
+}  // namespace
