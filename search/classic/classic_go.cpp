@@ -14,6 +14,7 @@ struct Progress {
     std::uint64_t nodes = 0;
     std::uint32_t best = 0;  // from the last completed iteration
     std::uint32_t ponder = 0;
+    int score = 0;
 };
 
 void ResetSearch() {
@@ -43,9 +44,9 @@ std::int64_t NodesLeft(const GoLimits& l, const Progress& p) {
     return left < std::uint64_t(INT64_MAX) ? std::int64_t(left) : INT64_MAX;
 }
 
-void Report(ReportSink report, int depth, int score, const Progress& p) {
+void Report(ReportSink report, int depth, int score, std::uint64_t searched) {
     if (!report) return;
-    report(IterationReport{depth, max_ply_reached, score, p.nodes, GetMs() - start_time, pv[0].data(), pv_length[0]});
+    report(IterationReport{depth, max_ply_reached, score, searched, GetMs() - start_time, pv[0].data(), pv_length[0]});
 }
 
 // The move of an abandoned iteration counts once it has improved the root: the previous best
@@ -67,23 +68,32 @@ SearchOutcome ClassicGo(const GoLimits& limits, ReportSink report) {
     iteration_limit = budget.hard_ms;
     Progress progress;
     const int last = limits.depth > 0 && limits.depth < MAX_PLY ? limits.depth : MAX_PLY;
-    for (int i = 1; i <= last; ++i) {
-        if (i > 1 && !limits.infinite && !MayStartIteration(limits, budget, progress)) break;
+    int depth = 1;
+    for (; depth <= last; ++depth) {
+        if (depth > 1 && !limits.infinite && !MayStartIteration(limits, budget, progress)) break;
         follow_pv = 1;
         node_budget = NodesLeft(limits, progress);
-        const int score = Search(i, -INFINITE_SCORE, INFINITE_SCORE);
+        const int score = Search(depth, -INFINITE_SCORE, INFINITE_SCORE);
         if (stop_search) break;
         progress.nodes += std::uint64_t(nodes) + std::uint64_t(qnodes);
         nodes = qnodes = 0;
         if (pv[0][0] == 0) break;  // no legal move: mate or stalemate
         progress.best = pv[0][0];
         progress.ponder = pv_length[0] > 1 ? pv[0][1] : 0;
-        Report(report, i, score, progress);
-        if (!limits.infinite && MateSettled(score, i)) break;
+        progress.score = score;
+        Report(report, depth, score, progress.nodes);
+        if (!limits.infinite && MateSettled(score, depth)) break;
     }
     while (ply > 0 && hply > hist_floor) TakeBack();
     ply = 0;
-    return Answer(progress);
+    const SearchOutcome out = Answer(progress);
+    // A move taken from the unfinished iteration gets a line of its own, so that the last line
+    // the interface shows begins with the move played. Its score is the last finished
+    // iteration's: the unfinished one has none yet.
+    const bool moved_on = out.best != progress.best || out.ponder != progress.ponder;
+    if (stop_search && progress.best && moved_on)
+        Report(report, depth, progress.score, progress.nodes + std::uint64_t(nodes) + std::uint64_t(qnodes));
+    return out;
 }
 
 void ClassicNewGame() { ClearTT(); }

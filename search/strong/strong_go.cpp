@@ -1,6 +1,9 @@
 #include "search/strong/strong_go.h"
 
 #include <algorithm>
+#include <array>
+
+#include "search/clock.h"
 
 #include "search/root_moves.h"
 #include "search/strong/strong.h"
@@ -27,15 +30,38 @@ StrongLimits FromGo(const GoLimits& g) {
 }  // namespace
 
 SearchOutcome StrongGo(const GoLimits& limits, ReportSink report) {
+    IterationReport last{};  // the last line sent
+    std::array<std::uint32_t, 2> last_moves{};
     StrongReport sink;
     if (report) {
-        sink = [report](const StrongInfo& i) {
-            report(IterationReport{i.depth, i.seldepth, i.score, static_cast<std::uint64_t>(i.nodes),
-                                   static_cast<std::uint32_t>(i.time_ms), i.pv, i.pv_length});
+        sink = [report, &last, &last_moves](const StrongInfo& i) {
+            last = IterationReport{i.depth,
+                                   i.seldepth,
+                                   i.score,
+                                   static_cast<std::uint64_t>(i.nodes),
+                                   static_cast<std::uint32_t>(i.time_ms),
+                                   i.pv,
+                                   i.pv_length};
+            last_moves = {i.pv_length > 0 ? i.pv[0] : 0, i.pv_length > 1 ? i.pv[1] : 0};
+            report(last);
         };
     }
+    const std::uint32_t start = GetMs();
     const RootMoveScope root_moves(limits.search_moves);
     const StrongResult r = StrongThink(FromGo(limits), sink);
+    // A move taken from the unfinished iteration gets a line of its own, so that the last line
+    // the interface shows begins with the move played. Its score is the last finished
+    // iteration's: the unfinished one has none yet.
+    const std::array<std::uint32_t, 2> played = {r.best, r.ponder};
+    if (report && last.depth > 0 && r.best && played != last_moves) {
+        IterationReport line = last;
+        line.depth = last.depth + 1;
+        line.nodes = static_cast<std::uint64_t>(r.nodes);
+        line.ms = GetMs() - start;
+        line.pv = played.data();
+        line.pv_length = r.ponder ? 2 : 1;
+        report(line);
+    }
     return SearchOutcome{r.best, r.ponder};
 }
 

@@ -369,6 +369,52 @@ TEST(UciSession, InfiniteSearchWaitsForStopEvenWhenDone) {
     EXPECT_EQ(e.WaitExit(2000), 0);
 }
 
+// The move played is the first move of the last line the interface was shown, and the reply
+// it expects is the second, also when the search stops inside an iteration; go nodes stops
+// both searchers inside an iteration, a little past the count.
+TEST(UciSession, MovePlayedLeadsTheLastLine) {
+    struct Case {
+        const char* position;
+        const char* go;
+    };
+    const Case cases[] = {
+        {"fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "nodes 60000"},
+        {"fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "nodes 150000"},
+        {"startpos moves e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 a7a6", "nodes 40000"},
+        {"fen 2r3k1/1q1nbppp/r3p3/3pP3/pPpP4/P1Q2N2/2RN1PPP/2R3K1 b - - 0 1", "nodes 90000"},
+        {"fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "movetime 300"},
+        {"fen 2r3k1/1q1nbppp/r3p3/3pP3/pPpP4/P1Q2N2/2RN1PPP/2R3K1 b - - 0 1", "wtime 4000 btime 4000"},
+    };
+    constexpr std::uint64_t NODE_SLACK = 8000;  // nodes between two looks at the limits, and then some
+    for (const char* mode : {"strong", "classic"}) {
+        UciEngine e;
+        e.Send(std::string("setoption name SearchMode value ") + mode);
+        e.Send("setoption name OwnBook value false");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(mode) + ": " + c.position + " go " + c.go);
+            e.Send("ucinewgame");
+            e.Send(std::string("position ") + c.position);
+            e.Send(std::string("go ") + c.go);
+            const auto lines = e.Until("bestmove", 10000);
+            const auto infos = InfoLines(lines);
+            ASSERT_FALSE(infos.empty());
+            std::smatch m;
+            const std::string& last = infos.back();
+            ASSERT_TRUE(std::regex_search(last, m, std::regex(R"( nodes ([0-9]+) .* pv (\S+)( (\S+))?)"))) << last;
+            std::smatch b;
+            ASSERT_TRUE(std::regex_match(lines.back(), b, std::regex(R"(bestmove (\S+)( ponder (\S+))?)")));
+            EXPECT_EQ(b[1].str(), m[2].str()) << last;
+            if (b[3].matched) {
+                EXPECT_EQ(b[3].str(), m[4].str()) << last;
+            }
+            const char* limit = std::strstr(c.go, "nodes ");
+            if (limit) {
+                EXPECT_LE(std::stoull(m[1].str()), std::stoull(limit + 6) + NODE_SLACK) << last;
+            }
+        }
+    }
+}
+
 // go ponder searches until the interface says how the guess went: ponderhit turns it into a
 // search on the clock that go ponder gave, which answers well within that clock; stop answers
 // at once. Either way exactly one bestmove comes, and nothing comes before it.

@@ -115,11 +115,13 @@ TEST_P(XboardSession, AnalysisFollowsThePositionUntilExit) {
     e.Send("e2e4");
     const auto after = e.During(600);
     ASSERT_GT(ThinkingLines(after), 0);
-    // A new search of the new position: its first line is a first iteration, from Black's view.
+    // A new search of the new position (lines of the old one may still be on their way): a
+    // first iteration whose move is Black's.
     std::size_t i = 0;
-    while (i < after.size() && !IsThinkingLine(after[i])) ++i;
-    ASSERT_LT(i, after.size());
-    EXPECT_EQ(after[i].rfind("1 ", 0), 0u) << after[i];
+    while (i < after.size() && !(IsThinkingLine(after[i]) && after[i].rfind("1 ", 0) == 0)) ++i;
+    ASSERT_LT(i, after.size()) << "no new search after e2e4";
+    const std::string black_move = PvMoves(after[i]).front();
+    EXPECT_TRUE(black_move[1] == '7' || black_move[1] == '8') << after[i];
     e.Send("undo");
     e.Send("exit");
     e.Send("ping 1");  // no command of this engine: its error line marks where exit was done

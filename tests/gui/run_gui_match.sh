@@ -13,9 +13,9 @@
 #   tc    engine vs fairymax, base time plus increment   (KH_GUI_TC_GAMES, KH_GUI_TC, KH_GUI_INC)
 #   st    engine vs fairymax, fixed time per move        (KH_GUI_ST_GAMES, KH_GUI_ST)
 #   self  engine vs itself, base time plus increment     (KH_GUI_SELF_GAMES, KH_GUI_SELF_TC, KH_GUI_SELF_INC)
-#   fen   engine vs fairymax (or KH_GUI_FEN_OPPONENT) from the positions of a FEN file, each
-#         played with both colours; xboard sets them up with setboard, which carries castling
-#         rights and en passant  (KH_GUI_FEN_GAMES, KH_GUI_FEN_TC, KH_GUI_FEN_INC,
+#   fen   engine vs fairymax (or itself, KH_GUI_FEN_OPPONENT=self) from the positions of a FEN
+#         file, each played with both colours; xboard sets them up with setboard, which carries
+#         castling rights and en passant  (KH_GUI_FEN_GAMES, KH_GUI_FEN_TC, KH_GUI_FEN_INC,
 #         KH_GUI_POSITIONS, KH_GUI_FEN_OPPONENT)
 #   uci   engine vs fairymax with the engine under its UCI driver, xboard reaching it through
 #         polyglot (-fUCI), base time plus increment  (KH_GUI_UCI_GAMES, KH_GUI_UCI_TC, KH_GUI_UCI_INC)
@@ -46,8 +46,9 @@ SELF_INC=${KH_GUI_SELF_INC:-0.5}
 FEN_GAMES=${KH_GUI_FEN_GAMES:-4}
 FEN_TC=${KH_GUI_FEN_TC:-0:10}
 FEN_INC=${KH_GUI_FEN_INC:-0.2}
-# fairymax knows no setboard and gets castling rights wrong in set-ups through edit, so a match
-# whose positions turn on them needs an opponent that reads setboard, such as phalanx.
+# fairymax knows no setboard and gets castling rights wrong in set-ups through edit, and
+# phalanx drops the en-passant square of a setboard, so a match whose positions turn on them
+# plays the engine against itself.
 FEN_OPPONENT=${KH_GUI_FEN_OPPONENT:-fairymax}
 UCI_GAMES=${KH_GUI_UCI_GAMES:-4}
 UCI_TC=${KH_GUI_UCI_TC:-0:15}
@@ -73,10 +74,10 @@ die() { echo "[gui] FAIL: $*" >&2; exit 1; }
 # --- packages ---------------------------------------------------------------------------------
 # The project's one package list and its installer (tools/setup.sh) provide the GUI's programs.
 SETUP="$(dirname "$(readlink -f "$0")")/../../tools/setup.sh"
-for c in xboard fairymax polyglot Xvfb xwd "${FEN_OPPONENT%% *}"; do
+for c in xboard fairymax polyglot Xvfb xwd; do
     command -v "$c" >/dev/null || { say "$c is missing; running tools/setup.sh"; bash "$SETUP" || die "setup failed"; break; }
 done
-for c in xboard fairymax polyglot Xvfb xwd "${FEN_OPPONENT%% *}"; do
+for c in xboard fairymax polyglot Xvfb xwd; do
     command -v "$c" >/dev/null || die "$c not found after installing"
 done
 CONVERT=/usr/bin/convert
@@ -174,7 +175,14 @@ launch() {
         st) run_match st "$ST_GAMES" fairymax "$WORK/st" -st "$ST" ;;
         self) run_match self "$SELF_GAMES" ./kestrelhaven "$WORK/play" -tc "$SELF_TC" -inc "$SELF_INC" ;;
         # Index -2: each position twice in a row, the engines swapping colours.
-        fen) run_match fen "$FEN_GAMES" "$FEN_OPPONENT" "$WORK/fen" -tc "$FEN_TC" -inc "$FEN_INC" \
+        # xboard does not wait for the features of a second engine that starts slowly before
+        # it sets up the first game (it uses edit there); it is told the one that matters.
+        fen) if [ "$FEN_OPPONENT" = self ]; then
+                 set -- ./kestrelhaven "$WORK/play" -secondFeatures "setboard=1"
+             else
+                 set -- "$FEN_OPPONENT" "$WORK/fen"
+             fi
+             run_match fen "$FEN_GAMES" "$@" -tc "$FEN_TC" -inc "$FEN_INC" \
             -loadPositionFile "$POSITIONS" -loadPositionIndex -2 ;;
         uci) run_match uci "$UCI_GAMES" fairymax "$WORK/uci" -tc "$UCI_TC" -inc "$UCI_INC" -fUCI ;;
     esac
@@ -326,7 +334,7 @@ for m in "${MATCHES[@]}"; do
         done
         # our engine is always first; in the self match it is second as well
         ours='first '
-        [ "$m" = self ] && ours='(first |second)'
+        { [ "$m" = self ] || { [ "$m" = fen ] && [ "$FEN_OPPONENT" = self ]; }; } && ours='(first |second)'
         grep -Eq "<${ours}: *(Illegal move|Error \(unknown command\): [a-h][1-8][a-h][1-8])" "$log" \
             && fail "match $m: the engine rejected a move: $(grep -Em1 "<${ours}: *(Illegal move|Error \(unknown command\): [a-h][1-8])" "$log")"
         grep -Eq 'Forfeit due to (illegal|invalid) move|Illegal move ".*" (from|rejected by)|False (win|draw|illegal-move) claim' "$log" \

@@ -20,8 +20,8 @@ if(KH_BASH)
       # Set-ups whose castling rights and en-passant square only setboard can carry: kings
       # and rooks at home without the right to castle, a first move that may take en passant,
       # and a check that only taking en passant answers, which the engine plays once and
-      # receives once. The opponent, Debian's phalanx, reads setboard too.
-      setup       fen      KH_GUI_POSITIONS=${CMAKE_SOURCE_DIR}/tests/gui/setup_positions.fen|KH_GUI_FEN_OPPONENT=phalanx|KH_GUI_FEN_GAMES=6
+      # receives once. The engine plays itself there, so that both sides read the set-ups.
+      setup       fen      KH_GUI_POSITIONS=${CMAKE_SOURCE_DIR}/tests/gui/setup_positions.fen|KH_GUI_FEN_OPPONENT=self|KH_GUI_FEN_GAMES=6
       # The engine under its UCI driver, reached through polyglot as xboard's -fUCI adapter,
       # against fairymax at a Fischer clock.
       uci         uci      -)
