@@ -89,5 +89,8 @@ SearchOutcome ClassicThink(const ThinkStart& begin) {
     ply = 0;
     if (stop_search) EnsureRootMove();
     if (!stop_search && output == THINK_CONSOLE) PrintSummary(stats, last);
-    return SearchOutcome{pv[0][0], pv_length[0] > 1 ? pv[0][1] : 0u};
+    // An unfinished iteration that bettered nothing at the root has reset the line's length but
+    // not its moves: the row still holds the last finished line, reply included.
+    const bool has_reply = pv_length[0] > 1 || (stop_search && pv_length[0] == 0);
+    return SearchOutcome{pv[0][0], has_reply ? pv[0][1] : 0u};
 }
