@@ -21,7 +21,7 @@
 #include "search/classic/tt.h"
 #include "search/searcher.h"
 
-std::array<char, 40> book_file_name;
+std::string book_file_name;
 
 namespace {
 
@@ -39,11 +39,7 @@ void SetIniKey(const char* key, const char* value, int use_default) {
     if (std::strcmp(key, ini_keys[0]) == 0) {
         tt_memory_mb = use_default ? TT_DEFAULT_MB : LeadingInt(value);
     } else if (std::strcmp(key, ini_keys[1]) == 0) {
-        // A name longer than the buffer is cut to its first 39 characters.
-        const char* name = use_default ? DEFAULT_BOOK_FILE : value;
-        const std::size_t n = std::min(std::strlen(name), book_file_name.size() - 1);
-        std::memcpy(book_file_name.data(), name, n);
-        book_file_name[n] = 0;
+        book_file_name = use_default ? DEFAULT_BOOK_FILE : value;
     } else if (std::strcmp(key, ini_keys[2]) == 0) {
         // Only polyglot books carry weights; our own book draws by repetition whatever this says.
         book_best_move_only = !use_default && LeadingInt(value) != 0;
@@ -63,14 +59,16 @@ void ReadIniFile(const char* name) {
         return;
     }
     std::printf("%s found. Loading engine attributes.\n", name);
-    char key[INI_KEY_SIZE], value[INI_VALUE_SIZE];
+    char key[INI_KEY_SIZE];
+    std::string value;
     for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) {
         if (c != '#') continue;
-        // A "#" without two words after it before the end of the file sets nothing.
-        if (!ReadWordFrom(f, key, sizeof key) || !ReadWordFrom(f, value, sizeof value)) break;
+        // A "#" without two words after it before the end of the file sets nothing. The value
+        // is taken whole, however long.
+        if (!ReadWordFrom(f, key, sizeof key) || !ReadWordFrom(f, value)) break;
         for (std::size_t i = 0; i < ini_keys.size(); ++i) {
             if (std::strcmp(key, ini_keys[i]) != 0) continue;
-            SetIniKey(key, value, 0);
+            SetIniKey(key, value.c_str(), 0);
             found[i] = true;
             break;
         }
@@ -86,7 +84,7 @@ void InitEngine() {
     std::atexit(FreeTT);
     std::atexit(FreeBook);
     AllocTT();
-    AllocOpeningBook(book_file_name.data());
+    AllocOpeningBook(book_file_name.c_str());
     side = WHITE;
     xside = BLACK;
     ep = NO_SQUARE;
@@ -94,6 +92,6 @@ void InitEngine() {
     InitMoveTables();
     InitZobrist();
     NewGame(1);
-    LoadOpeningBook(book_file_name.data());
+    LoadOpeningBook(book_file_name.c_str());
     SeedRand(GetTicks());
 }

@@ -35,6 +35,17 @@ bool ReadWordFrom(std::FILE* stream, char* out, std::size_t capacity) {
     return true;
 }
 
+bool ReadWordFrom(std::FILE* stream, std::string& out) {
+    int c;
+    do c = std::getc(stream);
+    while (c != EOF && IsBlank(c));
+    if (c == EOF) return false;
+    out.clear();
+    for (; c != EOF && !IsBlank(c); c = std::getc(stream)) out += char(c);
+    if (c != EOF) std::ungetc(c, stream);
+    return true;
+}
+
 bool ReadWord(char* out) {
     if (has_pending) {
         has_pending = false;

@@ -16,6 +16,10 @@ void SetInputStream(std::FILE* stream);
 // zero-filled to the end of the buffer. False at the end of the stream.
 bool ReadWordFrom(std::FILE* stream, char* out, std::size_t capacity);
 
+// The next white-space-delimited word of any stream, however long. False at the end of the
+// stream.
+bool ReadWordFrom(std::FILE* stream, std::string& out);
+
 // The next white-space-delimited word; a longer word keeps its first 255 characters and loses
 // the rest. False at the end of the input.
 bool ReadWord(char* out);

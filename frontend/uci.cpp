@@ -21,7 +21,7 @@
 namespace {
 
 struct UciLine {
-    std::string text;                // the words from the command on, one blank between them
+    std::string text;                // the line from the command word on, exactly as it came
     std::vector<std::string> words;  // words[0] is the command
     std::vector<std::string> Args() const { return {words.begin() + 1, words.end()}; }
 };
@@ -99,14 +99,19 @@ const UciCommand* Find(const std::string& word) {
 
 // Unknown words before a command are skipped, as the protocol asks.
 void Dispatch(const std::string& raw) {
-    std::istringstream in(raw);
     UciLine line;
     const UciCommand* command = nullptr;
-    for (std::string word; in >> word;) {
-        if (!command) command = Find(word);
-        if (!command) continue;
-        line.text += (line.words.empty() ? "" : " ") + word;
-        line.words.push_back(word);
+    for (std::size_t at = 0; at < raw.size();) {
+        if (IsBlank(raw[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < raw.size() && !IsBlank(raw[end])) ++end;
+        const std::string word = raw.substr(at, end - at);
+        if (!command && (command = Find(word))) line.text = raw.substr(at);
+        if (command) line.words.push_back(word);
+        at = end;
     }
     if (!command) {
         if (raw.find_first_not_of(" \t") != std::string::npos)

@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 #include "book/polyglot/polyglot_book.h"
 #include "book/switch.h"
 #include "frontend/init.h"
+#include "frontend/input.h"
 #include "frontend/uci_io.h"
 #include "search/classic/tt.h"
 #include "search/searcher.h"
@@ -112,8 +114,37 @@ const UciOption* Find(const std::string& name) {
     return nullptr;
 }
 
+struct Span {
+    std::size_t begin, end;
+};
+
+std::vector<Span> WordSpans(const std::string& text) {
+    std::vector<Span> spans;
+    for (std::size_t at = 0; at < text.size();) {
+        if (IsBlank(text[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && !IsBlank(text[end])) ++end;
+        spans.push_back(Span{at, end});
+        at = end;
+    }
+    return spans;
+}
+
+std::string Text(const std::string& text, Span s) { return text.substr(s.begin, s.end - s.begin); }
+
+std::string Trim(const std::string& s) {
+    const std::size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return "";
+    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
+}
+
 // "" when the text suits the option's type, else why not; check values come back lower case.
 std::string Validate(const UciOption& o, std::string& value) {
+    // Only a string is taken as it stands; numbers, checks and names lose the blanks around them.
+    if (o.type != STRING) value = Trim(value);
     switch (o.type) {
         case SPIN: {
             char* end = nullptr;
@@ -132,19 +163,13 @@ std::string Validate(const UciOption& o, std::string& value) {
     }
 }
 
-std::string Trim(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return "";
-    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
-}
-
 }  // namespace
 
 void InitUciSettings() {
     uci_settings.own_book = true;
     uci_settings.ponder = false;
     uci_settings.move_overhead_ms = 30;
-    uci_settings.book_file = book_file_name.data();
+    uci_settings.book_file = book_file_name;
     // UCI's default searcher is the strong one; its table starts at the ini's size, which the
     // option shows.
     uci_settings.hash_mb = tt_memory_mb;
@@ -168,16 +193,20 @@ void PrintUciOptions() {
 }
 
 void SetUciOption(const std::string& line) {
-    // setoption name <id> [value <x>]: both may hold blanks, so the line is cut at the keywords.
-    const std::size_t name_at = line.find(" name ");
-    if (name_at == std::string::npos) {
+    // setoption name <id> [value <x>]: the name may hold blanks, and the value is the rest of
+    // the line after the one blank behind "value", as it stands: a path with two blanks or a
+    // tab in it, or nothing at all (an empty string, as python-chess sends it).
+    const std::vector<Span> w = WordSpans(line);
+    if (w.size() < 2 || Text(line, w[1]) != "name") {
         UciSend("info string setoption needs a name");
         return;
     }
-    const std::size_t value_at = line.find(" value ", name_at);
+    std::size_t value_word = 2;
+    while (value_word < w.size() && Text(line, w[value_word]) != "value") ++value_word;
     const std::string name =
-        Trim(line.substr(name_at + 6, value_at == std::string::npos ? std::string::npos : value_at - name_at - 6));
-    std::string value = value_at == std::string::npos ? "" : Trim(line.substr(value_at + 7));
+        value_word > 2 ? line.substr(w[2].begin, w[value_word - 1].end - w[2].begin) : std::string();
+    std::string value;
+    if (value_word < w.size() && w[value_word].end + 1 < line.size()) value = line.substr(w[value_word].end + 1);
     const UciOption* o = Find(name);
     if (!o) {
         UciSend("info string no option is called %s", name.c_str());

@@ -750,6 +750,34 @@ TEST(UciSession, SpecialFilesAreRefusedAsBooks) {
     EXPECT_EQ(e.WaitExit(5000), 0);
 }
 
+// A setoption value is the rest of the line as it stands: a book whose path holds two blanks
+// and a tab is found, an empty value (as python-chess sends it) clears the book, and numbers
+// may have blanks around them.
+TEST(UciSession, OptionValuesAreTakenAsTheyStand) {
+    UciEngine e;
+    const std::string path = (e.Dir() / "two  blanks\tand a tab.khv").string();
+    std::ofstream(path, std::ios::binary) << "[Book IO Version: 3.00]";
+    e.Send("setoption name BookFile value " + path);
+    e.Send("setoption name Hash value  16 ");
+    e.Send("uci");
+    auto lines = e.Until("uciok");
+    for (const auto& l : lines) EXPECT_EQ(l.find(" not set"), std::string::npos) << l;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "option name BookFile type string default " + path), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "option name Hash type spin default 16 min 1 max 32768"),
+              lines.end());
+
+    for (const char* empty : {"setoption name BookFile value ", "setoption name BookFile value"}) {
+        SCOPED_TRACE(empty);
+        e.Send("setoption name BookFile value " + path);
+        e.Send(empty);
+        e.Send("uci");
+        lines = e.Until("uciok");
+        for (const auto& l : lines) EXPECT_EQ(l.rfind("info string", 0), std::string::npos) << l;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "option name BookFile type string default <empty>"),
+                  lines.end());
+    }
+}
+
 // BookFile takes a polyglot book as well: one made by Debian's polyglot from a single drawn game
 // answers both sides' moves of that game and nothing else.
 TEST(UciSession, PolyglotBookFromBookFile) {
