@@ -1,44 +1,43 @@
 #include "search/strong/see.h"
 
-#include "board/board.h"
-#include "board/sliders.h"
+namespace strong {
 
 namespace {
 
-// The least valuable piece of the colour among the attackers, as its type; EMPTY for none.
-int LeastValuable(Bitboard attackers, int color, Bitboard& from) {
-    for (int piece = PAWN; piece <= KING; ++piece) {
-        const Bitboard b = attackers & bb_color[color] & bb_piece[piece];
+// The least valuable piece of the colour among the attackers, as its type; 0 for none.
+int LeastValuable(const Position& p, Bitboard attackers, int color, Bitboard& from) {
+    for (int type = PAWN; type <= KING; ++type) {
+        const Bitboard b = attackers & Pieces(p, color, type);
         if (b) {
             from = b & (0 - b);
-            return piece;
+            return type;
         }
     }
     from = 0;
-    return EMPTY;
+    return 0;
 }
 
 }  // namespace
 
-int See(Move m) {
-    if (m.bits & MOVE_CASTLE) return 0;
-    const int to = m.to;
+int See(const Position& p, Move m) {
+    if (Flag(m) == FLAG_CASTLE) return 0;
+    const int to = To(m);
     std::array<int, 32> gain{};
     int d = 0;
-    Bitboard occupied = bb_color[WHITE] | bb_color[BLACK];
-    if (m.bits & MOVE_EN_PASSANT) {
+    Bitboard occupied = Occupied(p);
+    if (Flag(m) == FLAG_EN_PASSANT) {
         gain[0] = see_value[PAWN];
-        occupied ^= SquareBB(side == WHITE ? to - 8 : to + 8);
+        occupied ^= SquareBB(p.side == WHITE ? to - 8 : to + 8);
     } else {
-        gain[0] = see_value[board[to].piece];
+        gain[0] = see_value[TypeOf(p.squares[to])];
     }
-    int on_square = board[m.from].piece;
-    if (m.bits & MOVE_PROMOTION) {
-        gain[0] += see_value[m.promote] - see_value[PAWN];
-        on_square = m.promote;
+    int on_square = TypeOf(p.squares[From(m)]);
+    if (IsPromotion(m)) {
+        gain[0] += see_value[PromotionType(m)] - see_value[PAWN];
+        on_square = PromotionType(m);
     }
-    Bitboard from = SquareBB(m.from);
-    int color = side;
+    Bitboard from = SquareBB(From(m));
+    int color = p.side;
     for (;;) {
         ++d;
         gain[d] = see_value[on_square] - gain[d - 1];
@@ -46,13 +45,15 @@ int See(Move m) {
         if ((-gain[d - 1] > gain[d] ? -gain[d - 1] : gain[d]) < 0 || d == 31) break;
         occupied ^= from;
         color ^= 1;
-        const Bitboard attackers = AttackersTo(to, occupied) & occupied;
-        const int piece = LeastValuable(attackers, color, from);
-        if (piece == EMPTY) break;
+        const Bitboard attackers = AttackersTo(p, to, occupied) & occupied;
+        const int piece = LeastValuable(p, attackers, color, from);
+        if (piece == 0) break;
         // A king may only take last, when nothing of the other side defends the square.
-        if (piece == KING && (attackers & bb_color[color ^ 1])) break;
+        if (piece == KING && (attackers & p.colors[color ^ 1])) break;
         on_square = piece;
     }
     while (--d) gain[d - 1] = -(-gain[d - 1] > gain[d] ? -gain[d - 1] : gain[d]);
     return gain[0];
 }
+
+}  // namespace strong

@@ -3,12 +3,14 @@
 #pragma once
 #include <array>
 
-#include "board/types.h"
+#include "search/strong/position/position.h"
+
+namespace strong {
 
 inline constexpr std::array<int, 7> see_value = {0, 100, 320, 330, 500, 950, 20000};
 
-// The gain of the move for the side to move, in see_value units. Castling and quiet moves
-// score what the opponent wins by taking the moved piece, or 0.
-int See(Move m);
-// True when the exchange started by the move loses nothing below the threshold.
-inline bool SeeAtLeast(Move m, int threshold) { return See(m) >= threshold; }
+// The gain of the move for the side to move, in see_value units. Castling scores 0; a quiet
+// move scores what the opponent wins by taking the moved piece, or 0.
+int See(const Position& p, Move m);
+
+}  // namespace strong

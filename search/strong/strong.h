@@ -1,6 +1,6 @@
 // The strong searcher: principal variation search with a table at every node, pruning and
-// reductions, driven by soft and hard time limits. It shares the position, the move generator
-// and the clock with the classic search, and leaves the position as it found it.
+// reductions, driven by soft and hard time limits, on a board of its own and on as many threads
+// as it is given. It reads the game's position and leaves it as it found it.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -44,6 +44,11 @@ struct StrongResult {
 };
 
 using StrongReport = std::function<void(const StrongInfo&)>;
+
+// Search threads the next search uses, 1 to STRONG_MAX_THREADS; written by the Threads option,
+// the ini key and xboard's cores.
+extern int strong_threads;
+inline constexpr int STRONG_MAX_THREADS = 256;
 
 // Stops early, keeping the best move found so far, when abort_search is raised (search/abort.h).
 StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report);

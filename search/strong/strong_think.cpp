@@ -1,15 +1,28 @@
-// Iterative deepening of the strong searcher with aspiration windows around the last score.
+// Iterative deepening of the strong searcher with aspiration windows around the last score, on
+// as many threads as the Threads setting asks: every thread searches the same root on its own
+// board with its own histories, sharing the table (lazy SMP); the main thread watches the
+// clock, reports and decides the move.
 #include <algorithm>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "board/board.h"
+#include "board/movegen.h"
 #include "search/abort.h"
+#include "search/score.h"
 #include "search/clock.h"
 #include "search/root_moves.h"
-#include "search/score.h"
-#include "search/strong/ordering.h"
+#include "search/strong/evaluation/strong_eval.h"
+#include "search/strong/position/game_position.h"
+#include "search/strong/position/movegen.h"
 #include "search/strong/strong.h"
-#include "search/strong/strong_search.h"
 #include "search/strong/strong_tt.h"
+#include "search/strong/worker.h"
+
+int strong_threads = 1;
+
+namespace strong {
 
 namespace {
 
@@ -17,88 +30,169 @@ constexpr int ASPIRATION_DEPTH = 5;
 constexpr int ASPIRATION_WINDOW = 20;
 constexpr int CHANGE_MEMORY = 3;  // iterations over which a change of the best move counts
 
-bool reductions_ready;  // written by PrepareSearch
+// Kept from search to search: each thread's histories carry over, as one thread's did before.
+std::vector<std::unique_ptr<Worker>> workers;  // written by StrongThink and ClearStrongSearch
+SharedSearch shared;
 
-void PrepareSearch() {
-    if (!reductions_ready) {
-        InitStrongReductions();
-        reductions_ready = true;
+void EnsureWorkers(int count) {
+    while (int(workers.size()) < count) {
+        workers.push_back(std::make_unique<Worker>());
+        workers.back()->histories = Histories{};
     }
-    if (strong_buckets == 0) ResizeStrongTable();
-    NewStrongSearch();
-    order_tables.killers = {};
 }
 
 // One iteration, widening the window around the last score until the result falls inside.
-int AspirationSearch(int depth, int last_score) {
-    auto& s = strong_state;
+int AspirationSearch(Worker& w, int depth, int last_score) {
     int delta = ASPIRATION_WINDOW;
-    int alpha = -STRONG_INFINITE, beta = STRONG_INFINITE;
+    int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
     if (depth >= ASPIRATION_DEPTH && std::abs(last_score) < MATE_BOUND) {
-        alpha = std::max(last_score - delta, -STRONG_INFINITE);
-        beta = std::min(last_score + delta, STRONG_INFINITE);
+        alpha = std::max(last_score - delta, -INFINITE_SCORE);
+        beta = std::min(last_score + delta, INFINITE_SCORE);
     }
     for (;;) {
-        const int score = StrongSearch(depth, alpha, beta, false);
-        if (s.stopped) return score;
+        const int score = Search(w, depth, 0, alpha, beta, false);
+        if (w.stopped) return score;
         if (score <= alpha) {
             beta = (alpha + beta) / 2;
-            alpha = std::max(score - delta, -STRONG_INFINITE);
+            alpha = std::max(score - delta, -INFINITE_SCORE);
         } else if (score >= beta) {
-            beta = std::min(score + delta, STRONG_INFINITE);
+            beta = std::min(score + delta, INFINITE_SCORE);
         } else {
             return score;
         }
         delta += delta;
-        if (delta > 800) alpha = -STRONG_INFINITE, beta = STRONG_INFINITE;
+        if (delta > 800) alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
+    }
+}
+
+void StartWorker(Worker& w, int index) {
+    w.index = index;
+    w.shared = &shared;
+    w.nodes = w.qnodes = 0;
+    w.stopped = false;
+    w.frames = {};
+    for (auto& k : w.histories.killers) k = {};
+}
+
+// A helper thread deepens until the main thread stops the search; odd helpers run one ply
+// ahead, so the threads do not all search the same tree in step.
+void HelperLoop(Worker& w, int last_depth) {
+    int score = 0;
+    for (int depth = 1 + (w.index & 1); depth <= last_depth; ++depth) {
+        w.root_depth = depth;
+        w.seldepth = 0;
+        const int value = AspirationSearch(w, depth, score);
+        if (w.stopped) break;
+        score = value;
     }
 }
 
 struct Line {
-    std::array<std::uint32_t, MAX_PLY + 1> moves{};
+    std::array<std::uint32_t, MAX_SEARCH_PLY + 1> moves{};
     int length = 0;
 };
 
-Line RootLine() {
+// The main thread's principal variation as the game board's move ids.
+Line RootLine(const Worker& w) {
     Line line;
-    line.length = strong_state.pv_length[0];
-    for (int j = 0; j < line.length; ++j) line.moves[j] = strong_state.pv[0][j];
+    Position walk = w.pos;
+    for (int j = 0; j < w.pv_length[0]; ++j) {
+        const Move m = w.pv[0][j];
+        if (!IsPseudoLegal(walk, m) || !IsLegal(walk, m)) break;
+        line.moves[line.length++] = ToGameMove(walk, m);
+        DoMove(walk, m);
+    }
     return line;
+}
+
+// The legal root moves the driver allows, on the game's board (its root restriction lives
+// there), then on the search's.
+void CollectRootMoves(const Position& p) {
+    shared.root_moves.clear();
+    ply = 0;
+    GenMoves();
+    KeepRootMoves();
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        if (!::MakeMove(move_stack[i].move)) continue;
+        TakeBack();
+        const Move m = FromGameMove(p, MoveId(move_stack[i].move));
+        if (m != NO_MOVE) shared.root_moves.push_back(m);
+    }
+}
+
+long long TotalNodes(int threads, long long Worker::*counter) {
+    long long total = 0;
+    for (int i = 0; i < threads; ++i) total += (*workers[i]).*counter;
+    return total;
 }
 
 }  // namespace
 
+long long AllNodes() {
+    long long total = 0;
+    for (const auto& w : workers) total += w->published_nodes.load(std::memory_order_relaxed);
+    return total;
+}
+
+long long AllQnodes() {
+    long long total = 0;
+    for (const auto& w : workers) total += w->published_qnodes.load(std::memory_order_relaxed);
+    return total;
+}
+
+}  // namespace strong
+
+using namespace strong;
+
 void ClearStrongSearch() {
     ClearStrongTable();
-    ClearOrderTables();
+    for (auto& w : workers) w->histories = Histories{};
 }
 
 StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report) {
-    auto& s = strong_state;
-    PrepareSearch();
+    InitAttacks();
+    InitStrongEval();
+    InitReductions();
+    if (strong_buckets == 0) ResizeStrongTable();
+    NewStrongSearch();
     const std::uint32_t start = GetMs();
-    ply = 0;
-    s.nodes = s.qnodes = 0;
-    s.stopped = false;
-    s.time = PlanTime(limits, start);
-    s.node_limit = limits.nodes;
-    s.null_played = {};
+    const int threads = std::clamp(strong_threads, 1, STRONG_MAX_THREADS);
+    EnsureWorkers(threads);
+    // Threads beyond the setting stay idle; their published counts must not reach the sums.
+    for (auto& w : workers) {
+        w->published_nodes.store(0, std::memory_order_relaxed);
+        w->published_qnodes.store(0, std::memory_order_relaxed);
+    }
+
+    Worker& main = *workers[0];
+    LoadGamePosition(main.pos);
+    CollectRootMoves(main.pos);
+    shared.stop.store(false);
+    shared.time = PlanTime(limits, start);
+    shared.node_limit = limits.nodes;
 
     StrongResult result;
     result.best = FirstRootMove();
-    if (result.best == 0) return result;
+    if (result.best == 0 || shared.root_moves.empty()) return result;
 
-    const int last_depth = limits.depth > 0 && limits.depth < MAX_PLY - 1 ? limits.depth : MAX_PLY - 1;
+    const int last_depth = limits.depth > 0 && limits.depth < MAX_DEPTH ? limits.depth : MAX_DEPTH;
+    for (int i = 0; i < threads; ++i) StartWorker(*workers[i], i);
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i) {
+        workers[i]->pos = main.pos;
+        helpers.emplace_back(HelperLoop, std::ref(*workers[i]), last_depth);
+    }
+
     int score = 0, changes = 0;
-    std::array<bool, MAX_PLY + 1> changed{};
+    std::array<bool, MAX_DEPTH + 1> changed{};
     long long nodes_before = 0, qnodes_before = 0;
     std::uint32_t iteration_start = start;
     for (int depth = 1; depth <= last_depth; ++depth) {
-        s.seldepth = 0;
-        s.root_depth = depth;
-        const int value = AspirationSearch(depth, score);
-        Line line = RootLine();
-        if (s.stopped) {
+        main.root_depth = depth;
+        main.seldepth = 0;
+        const int value = AspirationSearch(main, depth, score);
+        Line line = RootLine(main);
+        if (main.stopped) {
             // A move that beat the window in the unfinished iteration came from a whole search.
             if (line.length > 0) {
                 result.best = line.moves[0];
@@ -118,14 +212,16 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
         for (int d = std::max(1, depth - CHANGE_MEMORY + 1); d <= depth; ++d) changes += changed[d];
 
         const std::uint32_t now = GetMs();
+        const long long all_nodes = threads == 1 ? main.nodes : AllNodes();
+        const long long all_qnodes = threads == 1 ? main.qnodes : AllQnodes();
         if (report) {
             const StrongInfo info{depth,
-                                  s.seldepth,
+                                  main.seldepth,
                                   score,
-                                  s.nodes,
-                                  s.qnodes,
-                                  s.nodes - nodes_before,
-                                  s.qnodes - qnodes_before,
+                                  all_nodes,
+                                  all_qnodes,
+                                  all_nodes - nodes_before,
+                                  all_qnodes - qnodes_before,
                                   int(now - start),
                                   int(now - iteration_start),
                                   StrongHashfull(),
@@ -133,17 +229,19 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
                                   line.length};
             report(info);
         }
-        nodes_before = s.nodes;
-        qnodes_before = s.qnodes;
+        nodes_before = all_nodes;
+        qnodes_before = all_qnodes;
         iteration_start = now;
 
         if (abort_search.load()) break;
-        if (limits.nodes > 0 && s.nodes >= limits.nodes) break;
+        if (limits.nodes > 0 && all_nodes >= limits.nodes) break;
         // A mate found within the depth searched cannot be bettered by searching deeper.
         if (!limits.infinite && IsMate(score) && MateDistance(score) <= depth) break;
-        if (!MayStartIteration(s.time, changes)) break;
+        if (!MayStartIteration(shared.time, changes)) break;
     }
-    result.nodes = s.nodes;
+    shared.stop.store(true);
+    for (std::thread& t : helpers) t.join();
+    result.nodes = TotalNodes(threads, &Worker::nodes);
     ply = 0;
     return result;
 }

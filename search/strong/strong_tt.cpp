@@ -1,5 +1,7 @@
 #include "search/strong/strong_tt.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include "search/score.h"
@@ -11,16 +13,35 @@ int strong_table_mb = STRONG_TT_DEFAULT_MB;
 
 namespace {
 
-// Scores this close to the mate score are mates; the search never reaches them otherwise.
-
 inline StrongBucket& BucketOf(std::uint64_t key) { return strong_table[std::size_t(key & (strong_buckets - 1))]; }
 
-inline std::uint32_t Check(std::uint64_t key) { return std::uint32_t(key >> 32); }
+constexpr int GENERATION_BITS = 6;
+constexpr std::uint8_t GENERATION_MASK = (1 << GENERATION_BITS) - 1;
+
+inline std::uint64_t Load(const std::uint64_t& word) {
+    // Reading needs no write access; atomic_ref takes only a modifiable object.
+    return std::atomic_ref<std::uint64_t>(const_cast<std::uint64_t&>(word)).load(std::memory_order_relaxed);
+}
+inline void Save(std::uint64_t& word, std::uint64_t value) {
+    std::atomic_ref<std::uint64_t>(word).store(value, std::memory_order_relaxed);
+}
+
+inline std::uint64_t Pack(std::uint16_t move, int score, int eval, int depth, int bound, int generation) {
+    return std::uint64_t(move) | std::uint64_t(std::uint16_t(score)) << 16 | std::uint64_t(std::uint16_t(eval)) << 32 |
+           std::uint64_t(std::clamp(depth, 0, 255)) << 48 | std::uint64_t(bound) << 56 |
+           std::uint64_t(generation & GENERATION_MASK) << 58;
+}
+
+inline StrongEntry Unpack(std::uint64_t data) {
+    return StrongEntry{std::uint16_t(data), std::int16_t(data >> 16), std::int16_t(data >> 32), int((data >> 48) & 255),
+                       int((data >> 56) & 3)};
+}
+inline int GenerationOf(std::uint64_t data) { return int(data >> 58); }
 
 // Deep entries of this search are worth keeping; anything older is worth less by its age.
-inline int Worth(const StrongEntry& e) {
-    const int age = std::uint8_t(strong_generation - e.generation);
-    return e.depth - 8 * age;
+inline int Worth(std::uint64_t data) {
+    const int age = (strong_generation - GenerationOf(data)) & GENERATION_MASK;
+    return int((data >> 48) & 255) - 8 * age;
 }
 
 // A power of two of buckets, so the index is a mask of the key.
@@ -82,48 +103,61 @@ void ClearStrongTable() {
 
 void NewStrongSearch() { ++strong_generation; }
 
-const StrongEntry* ProbeStrong(std::uint64_t key) {
+bool ProbeStrong(std::uint64_t key, StrongEntry& found) {
     const StrongBucket& b = BucketOf(key);
-    for (const StrongEntry& e : b.slot)
-        if (e.key == Check(key) && e.bound != BOUND_NONE) return &e;
-    return nullptr;
+    for (const StrongSlot& slot : b.slot) {
+        const std::uint64_t data = Load(slot.data);
+        if ((Load(slot.check) ^ data) != key || ((data >> 56) & 3) == BOUND_NONE) continue;
+        found = Unpack(data);
+        return true;
+    }
+    return false;
 }
 
-void StoreStrong(std::uint64_t key, std::uint32_t move, int score, int eval, int depth, std::uint8_t bound) {
+void StoreStrong(std::uint64_t key, std::uint16_t move, int score, int eval, int depth, int bound) {
     StrongBucket& b = BucketOf(key);
-    StrongEntry* target = &b.slot[0];
-    for (StrongEntry& e : b.slot) {
-        if (e.key == Check(key) || e.bound == BOUND_NONE) {
-            target = &e;
+    StrongSlot* target = &b.slot[0];
+    std::uint64_t target_data = Load(target->data);
+    bool same = false;
+    for (StrongSlot& slot : b.slot) {
+        const std::uint64_t data = Load(slot.data);
+        const bool mine = (Load(slot.check) ^ data) == key;
+        if (mine || ((data >> 56) & 3) == BOUND_NONE) {
+            target = &slot;
+            target_data = data;
+            same = mine;
             break;
         }
-        if (Worth(e) < Worth(*target)) target = &e;
+        if (Worth(data) < Worth(target_data)) {
+            target = &slot;
+            target_data = data;
+        }
     }
-    // A shallower result of the same position keeps the move it knew, unless it brings one.
-    if (move == 0 && target->key == Check(key)) move = target->move;
-    if (target->key == Check(key) && bound != BOUND_EXACT && depth + 2 < target->depth &&
-        target->generation == strong_generation)
-        return;
-    *target = StrongEntry{Check(key),
-                          move,
-                          std::int16_t(score),
-                          std::int16_t(eval),
-                          std::uint8_t(depth < 0     ? 0
-                                       : depth > 255 ? 255
-                                                     : depth),
-                          bound,
-                          strong_generation,
-                          0};
+    if (same) {
+        const StrongEntry old = Unpack(target_data);
+        // A shallower result of the same position keeps the move it knew, unless it brings one.
+        if (move == 0) move = old.move;
+        if (bound != BOUND_EXACT && depth + 2 < old.depth &&
+            GenerationOf(target_data) == (strong_generation & GENERATION_MASK))
+            return;
+    }
+    const std::uint64_t data = Pack(move, score, eval, depth, bound, strong_generation);
+    Save(target->check, key ^ data);
+    Save(target->data, data);
 }
+
+void PrefetchStrong(std::uint64_t key) { __builtin_prefetch(&BucketOf(key)); }
 
 int StrongHashfull() {
     int used = 0, seen = 0;
-    for (std::size_t i = 0; i < strong_buckets && i < 250; ++i)
-        for (const StrongEntry& e : strong_table[i].slot) {
+    for (std::size_t i = 0; i < strong_buckets && i < 4000; ++i)
+        for (const StrongSlot& slot : strong_table[i].slot) {
             ++seen;
-            if (e.bound != BOUND_NONE && e.generation == strong_generation) ++used;
+            const std::uint64_t data = Load(slot.data);
+            if (((data >> 56) & 3) != BOUND_NONE && GenerationOf(data) == (strong_generation & GENERATION_MASK)) ++used;
         }
-    return seen ? used * 1000 / seen : 0;
+    // A table that holds anything of this search never shows as empty.
+    return used == 0 ? 0 : std::max(1, used * 1000 / seen);
 }
 
 int ScoreToTable(int score, int ply_from_root) {

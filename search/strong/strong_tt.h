@@ -1,5 +1,8 @@
-// The strong searcher's own transposition table: move, depth, bound and score at every node,
-// in buckets of four slots that share one cache line. Older searches' entries give way first.
+// The strong searcher's own transposition table, shared by every search thread without locks:
+// move, depth, bound, score and static evaluation at every node, in buckets of four slots that
+// share one cache line. Each slot keeps its data word and the key XOR the data; a slot read
+// while another thread writes it fails that check and is not used. Older searches' entries
+// give way first.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,20 +15,23 @@ inline constexpr std::uint8_t BOUND_LOWER = 2;  // the score is at least the sto
 inline constexpr std::uint8_t BOUND_EXACT = 3;
 inline constexpr int STRONG_TT_DEFAULT_MB = 64;
 
-struct StrongEntry {
-    std::uint32_t key;   // the upper half of the position key
-    std::uint32_t move;  // packed move id, 0 for none
-    std::int16_t score;  // mate scores relative to this node
-    std::int16_t eval;   // static evaluation of the position
-    std::uint8_t depth;
-    std::uint8_t bound;
-    std::uint8_t generation;
-    std::uint8_t unused;
+struct StrongSlot {
+    std::uint64_t check;  // key ^ data
+    std::uint64_t data;   // move 16, score 16, eval 16, depth 8, bound 2, generation 6 bits
 };
-static_assert(sizeof(StrongEntry) == 16, "four slots fill a 64-byte bucket");
 
 struct StrongBucket {
-    StrongEntry slot[4];
+    StrongSlot slot[4];
+};
+static_assert(sizeof(StrongBucket) == 64, "a bucket fills one cache line");
+
+// What a probe finds.
+struct StrongEntry {
+    std::uint16_t move;  // 0 for none
+    int score;           // mate scores relative to the node
+    int eval;            // static evaluation of the position
+    int depth;
+    int bound;
 };
 
 // Written by ResizeStrongTable, ClearStrongTable, NewStrongSearch and StoreStrong. Zeroed
@@ -46,11 +52,14 @@ void FreeStrongTable();
 void ClearStrongTable();
 // Starts a new search generation; entries of older ones are replaced first.
 void NewStrongSearch();
-// The slot holding the key, or nullptr.
-const StrongEntry* ProbeStrong(std::uint64_t key);
-void StoreStrong(std::uint64_t key, std::uint32_t move, int score, int eval, int depth, std::uint8_t bound);
-// Parts per thousand of the first buckets' slots written in this generation.
+// Fills `found` and answers true when the key's slot is there.
+bool ProbeStrong(std::uint64_t key, StrongEntry& found);
+void StoreStrong(std::uint64_t key, std::uint16_t move, int score, int eval, int depth, int bound);
+// Parts per thousand of the first 4000 buckets' slots written in this generation: few enough to
+// read at every report, enough that a first shallow search of a large table shows.
 int StrongHashfull();
+// Brings the key's bucket toward the cache before it is needed.
+void PrefetchStrong(std::uint64_t key);
 
 // Mate scores are stored relative to the node and read back relative to the root.
 int ScoreToTable(int score, int ply_from_root);

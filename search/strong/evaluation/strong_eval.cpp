@@ -1,8 +1,10 @@
 #include "search/strong/evaluation/strong_eval.h"
 
-#include "board/board.h"
-#include "board/sliders.h"
+#include <mutex>
+
 #include "search/strong/evaluation/strong_tables.h"
+
+namespace strong {
 
 namespace {
 
@@ -42,55 +44,41 @@ constexpr std::array<const std::array<int, 64>*, 7> mg_tables = {
 constexpr std::array<const std::array<int, 64>*, 7> eg_tables = {
     nullptr, &strong_pawn_eg, &strong_knight, &strong_bishop, &strong_rook, &strong_queen, &strong_king_eg};
 
-Bitboard PawnAttacks(int color) {
-    const Bitboard p = bb_piece[PAWN] & bb_color[color];
-    if (color == WHITE) return ((p << 7) & ~FILE_H_BB) | ((p << 9) & ~FILE_A_BB);
-    return ((p >> 9) & ~FILE_H_BB) | ((p >> 7) & ~FILE_A_BB);
+Bitboard PawnAttacks(const Position& p, int color) {
+    const Bitboard pawns = Pieces(p, color, PAWN);
+    if (color == WHITE) return ((pawns << 7) & ~FILE_H_BB) | ((pawns << 9) & ~FILE_A_BB);
+    return ((pawns >> 9) & ~FILE_H_BB) | ((pawns >> 7) & ~FILE_A_BB);
 }
 
 inline int TableIndex(int sq, int color) { return color == WHITE ? sq ^ 56 : sq; }
 
-Score Placement(int color) {
-    Score s;
-    for (int piece = PAWN; piece <= KING; ++piece) {
-        Bitboard pieces = bb_piece[piece] & bb_color[color];
-        while (pieces) {
-            const int i = TableIndex(PopLsb(pieces), color);
-            Add(s, strong_piece_value[piece]);
-            s.mg += (*mg_tables[piece])[i];
-            s.eg += (*eg_tables[piece])[i];
-        }
-    }
-    return s;
-}
-
-Bitboard PieceAttacks(int piece, int sq, Bitboard occupied) {
-    switch (piece) {
-        case KNIGHT: return attack_tables.knight[sq];
-        case BISHOP: return BishopAttacks(sq, occupied);
-        case ROOK: return RookAttacks(sq, occupied);
-        case QUEEN: return BishopAttacks(sq, occupied) | RookAttacks(sq, occupied);
-        default: return 0;
-    }
+void FillPsq() {
+    for (int color = WHITE; color <= BLACK; ++color)
+        for (int type = PAWN; type <= KING; ++type)
+            for (int sq = 0; sq < 64; ++sq) {
+                const int i = TableIndex(sq, color), sign = color == WHITE ? 1 : -1;
+                psq_table[MakePiece(color, type)][sq] = {sign * (strong_piece_value[type].mg + (*mg_tables[type])[i]),
+                                                         sign * (strong_piece_value[type].eg + (*eg_tables[type])[i])};
+            }
 }
 
 // Mobility, rooks on open files, and the pressure on the enemy king's surroundings.
-Score Activity(int color) {
+Score Activity(const Position& p, int color) {
     Score s;
-    const Bitboard occupied = bb_color[WHITE] | bb_color[BLACK];
-    const Bitboard area = ~bb_color[color] & ~PawnAttacks(color ^ 1);
-    const int enemy_king = KingSquare(color ^ 1);
-    const Bitboard zone = enemy_king == NO_SQUARE ? 0 : attack_tables.king[enemy_king] | SquareBB(enemy_king);
-    const Bitboard own_pawns = bb_piece[PAWN] & bb_color[color];
-    const Bitboard enemy_pawns = bb_piece[PAWN] & bb_color[color ^ 1];
+    const Bitboard occupied = Occupied(p);
+    const Bitboard area = ~p.colors[color] & ~PawnAttacks(p, color ^ 1);
+    const int enemy_king = KingOf(p, color ^ 1);
+    const Bitboard zone = enemy_king == NO_SQUARE ? 0 : attacks.king[enemy_king] | SquareBB(enemy_king);
+    const Bitboard own_pawns = Pieces(p, color, PAWN);
+    const Bitboard enemy_pawns = Pieces(p, color ^ 1, PAWN);
     int attack_units = 0, attackers = 0;
     for (int piece = KNIGHT; piece <= QUEEN; ++piece) {
-        Bitboard pieces = bb_piece[piece] & bb_color[color];
+        Bitboard pieces = Pieces(p, color, piece);
         while (pieces) {
             const int sq = PopLsb(pieces);
-            const Bitboard attacks = PieceAttacks(piece, sq, occupied);
-            Add(s, mobility_weight[piece], PopCount(attacks & area) - mobility_base[piece]);
-            if (const int hits = PopCount(attacks & zone)) {
+            const Bitboard reach = PieceAttacks(piece, sq, occupied);
+            Add(s, mobility_weight[piece], PopCount(reach & area) - mobility_base[piece]);
+            if (const int hits = PopCount(reach & zone)) {
                 attack_units += hits * king_attack_weight[piece];
                 ++attackers;
             }
@@ -100,14 +88,14 @@ Score Activity(int color) {
     }
     // One attacker is no threat; several together grow quickly dangerous.
     if (attackers >= 2) s.mg += attack_units * attack_units * attackers / 8;
-    if (PopCount(bb_piece[BISHOP] & bb_color[color]) >= 2) Add(s, BISHOP_PAIR);
+    if (PopCount(Pieces(p, color, BISHOP)) >= 2) Add(s, BISHOP_PAIR);
     return s;
 }
 
-Score Pawns(int color) {
+Score Pawns(const Position& p, int color) {
     Score s;
-    const Bitboard own = bb_piece[PAWN] & bb_color[color];
-    const Bitboard enemy = bb_piece[PAWN] & bb_color[color ^ 1];
+    const Bitboard own = Pieces(p, color, PAWN);
+    const Bitboard enemy = Pieces(p, color ^ 1, PAWN);
     Bitboard pawns = own;
     while (pawns) {
         const int sq = PopLsb(pawns);
@@ -121,8 +109,8 @@ Score Pawns(int color) {
 }
 
 // Pawns on the three files in front of a king that has left the centre.
-int Shelter(int color) {
-    const int king = KingSquare(color);
+int Shelter(const Position& p, int color) {
+    const int king = KingOf(p, color);
     if (king == NO_SQUARE) return 0;
     const int f = File(king);
     if (f == 3 || f == 4) return 0;
@@ -132,39 +120,42 @@ int Shelter(int color) {
     const Bitboard front = passed_span[color][king] & files;
     const Bitboard near =
         color == WHITE ? front & (0xFFFFULL << (8 * (Rank(king) + 1))) : front & (0xFFFFULL << (8 * (Rank(king) - 2)));
-    return SHIELD_PAWN * PopCount(near & bb_piece[PAWN] & bb_color[color]) - 2 * SHIELD_PAWN;
+    return SHIELD_PAWN * PopCount(near & Pieces(p, color, PAWN)) - 2 * SHIELD_PAWN;
 }
+
+std::once_flag init_once;
 
 }  // namespace
 
-int StrongPhase() {
+void InitStrongEval() { std::call_once(init_once, FillPsq); }
+
+int Phase(const Position& p) {
     int phase = 0;
-    for (int piece = KNIGHT; piece <= QUEEN; ++piece) phase += phase_weight[piece] * PopCount(bb_piece[piece]);
+    for (int piece = KNIGHT; piece <= QUEEN; ++piece) phase += phase_weight[piece] * PopCount(p.pieces[piece]);
     return phase < PHASE_FULL ? phase : PHASE_FULL;
 }
 
-int StrongEvaluate() {
-    Score total[2];
+int Evaluate(const Position& p) {
+    // Material and placement come summed by the board, White minus Black.
+    int mg = Current(p).psq.mg, eg = Current(p).psq.eg;
     for (int c = WHITE; c <= BLACK; ++c) {
-        const Score parts[] = {Placement(c), Activity(c), Pawns(c)};
-        for (const Score& p : parts) {
-            total[c].mg += p.mg;
-            total[c].eg += p.eg;
-        }
-        total[c].mg += Shelter(c);
+        const int sign = c == WHITE ? 1 : -1;
+        const Score activity = Activity(p, c), pawns = Pawns(p, c);
+        mg += sign * (activity.mg + pawns.mg + Shelter(p, c));
+        eg += sign * (activity.eg + pawns.eg);
     }
-    const int phase = StrongPhase();
-    const int mg = total[WHITE].mg - total[BLACK].mg;
-    const int eg = total[WHITE].eg - total[BLACK].eg;
+    const int phase = Phase(p);
     int value = (mg * phase + eg * (PHASE_FULL - phase)) / PHASE_FULL;
     // Without pawns, a lead of less than a rook rarely wins.
     const int leader = value > 0 ? WHITE : BLACK;
-    if (!(bb_piece[PAWN] & bb_color[leader])) {
-        const int minor_or_less = PopCount(bb_color[leader] & ~bb_piece[KING]) <= 1 &&
-                                  !(bb_color[leader] & (bb_piece[ROOK] | bb_piece[QUEEN]));
+    if (!Pieces(p, leader, PAWN)) {
+        const int minor_or_less = PopCount(p.colors[leader] & ~p.pieces[KING]) <= 1 &&
+                                  !(p.colors[leader] & (p.pieces[ROOK] | p.pieces[QUEEN]));
         if (minor_or_less) value /= 16;
     }
-    value = side == WHITE ? value : -value;
+    value = p.side == WHITE ? value : -value;
     value += TEMPO;
     return value > STRONG_EVAL_LIMIT ? STRONG_EVAL_LIMIT : value < -STRONG_EVAL_LIMIT ? -STRONG_EVAL_LIMIT : value;
 }
+
+}  // namespace strong

@@ -1,10 +1,17 @@
 // The evaluation of the strong searcher: middlegame and endgame terms blended by the material
 // left, from the side to move's point of view. A pawn is worth about 100 in the endgame.
 #pragma once
+#include "search/strong/position/position.h"
 
 // Kept well inside the mate scores, so no static score can pass for a mate.
 inline constexpr int STRONG_EVAL_LIMIT = 5000;
 
-int StrongEvaluate();
+namespace strong {
+
+// Fills the board's material and piece-square table; idempotent and safe from any thread.
+void InitStrongEval();
+int Evaluate(const Position& p);
 // Game phase from 0 (bare kings and pawns) to 24 (all pieces on), for pruning margins.
-int StrongPhase();
+int Phase(const Position& p);
+
+}  // namespace strong

@@ -1,0 +1,40 @@
+// The strong searcher's move picker: it hands out the moves of a node in stages and generates
+// only as far as the search gets: the table's move, captures that win or trade material (by
+// exchange evaluation, best victim first), the killers and the counter-move, quiet moves by
+// history, then the losing captures.
+#pragma once
+#include <array>
+
+#include "search/strong/histories.h"
+#include "search/strong/position/movegen.h"
+
+namespace strong {
+
+// The order class of the move handed out last, as the search's reductions read it.
+inline constexpr int ORDER_TT = 1 << 30;
+inline constexpr int ORDER_GOOD_CAPTURE = 1 << 28;
+inline constexpr int ORDER_KILLER = 1 << 27;
+inline constexpr int ORDER_COUNTER = (1 << 27) - 2;
+inline constexpr int ORDER_BAD_CAPTURE = -(1 << 28);
+
+struct MovePicker {
+    const Position* pos;
+    const Histories* histories;
+    Move tt_move, killers[2], counter;
+    int stage;
+    bool quiescence;
+    bool evasions;  // quiescence only: every move, for a side in check
+    int order;      // of the move handed out last
+    int current, end, bad_end, quiet_start;
+    std::array<Move, MAX_MOVES> moves;
+    std::array<int, MAX_MOVES> scores;
+};
+
+// For a node of the main search at ply, with the opponent's last move (NO_MOVE for none).
+void StartPicker(MovePicker& mp, const Position& p, const Histories& h, Move tt_move, int ply, Move previous);
+// For the quiescence search: captures and promotions, or with evasions every move.
+void StartQuiescencePicker(MovePicker& mp, const Position& p, const Histories& h, Move tt_move, bool evasions);
+// The next pseudo-legal move, NO_MOVE when none is left.
+Move NextMove(MovePicker& mp);
+
+}  // namespace strong

@@ -1,0 +1,59 @@
+// One thread of the strong search: its own board, histories and principal variations, and
+// the state every thread of one search shares (the stop flag, the limits, the root moves).
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "search/strong/histories.h"
+#include "search/strong/position/position.h"
+#include "search/strong/strong_time.h"
+
+namespace strong {
+
+// Mates score MATE_SCORE - plies, as in the engine's other search; these never occur otherwise.
+inline constexpr int INFINITE_SCORE = 32000;
+// The deepest iteration; analysis never gets near it, and it keeps every path inside the board's
+// stack with room for the quiescence search.
+inline constexpr int MAX_DEPTH = MAX_SEARCH_PLY - 16;
+
+struct SharedSearch {
+    std::atomic<bool> stop;
+    TimePlan time;
+    long long node_limit;          // 0 for none
+    std::vector<Move> root_moves;  // the legal root moves the search may choose from
+};
+
+struct Frame {
+    int static_eval;
+    Move move;  // the move that led to this ply; NO_MOVE after a null move and at the root
+    bool after_null;
+};
+
+struct Worker {
+    int index;  // 0 is the main thread, which watches the clock and decides the move
+    SharedSearch* shared;
+    Position pos;
+    Histories histories;
+    std::array<Frame, MAX_SEARCH_PLY + 4> frames;
+    std::array<std::array<Move, MAX_SEARCH_PLY + 1>, MAX_SEARCH_PLY + 1> pv;
+    std::array<int, MAX_SEARCH_PLY + 1> pv_length;
+    long long nodes, qnodes;
+    long long leaf_qnodes_start;  // qnodes when the running leaf's capture search began
+    std::atomic<long long> published_nodes, published_qnodes;  // as other threads may read them
+    int seldepth;
+    int root_depth;
+    bool stopped;
+};
+
+int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node);
+// depth counts the plies into the captures, 0 and below.
+int Quiesce(Worker& w, int ply, int alpha, int beta, int depth);
+// Fills the reduction table; idempotent and safe from any thread.
+void InitReductions();
+// Sums every worker's published nodes, or quiescence nodes.
+long long AllNodes();
+long long AllQnodes();
+
+}  // namespace strong
