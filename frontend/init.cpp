@@ -20,13 +20,14 @@
 #include "frontend/input.h"
 #include "search/classic/tt.h"
 #include "search/searcher.h"
+#include "search/threads.h"
 
 std::string book_file_name;
 
 namespace {
 
-constexpr std::array<const char*, 4> ini_keys = {"TRANSPOSITION_TABLE_MEMORY_MB", "OPENING_BOOK_FILENAME",
-                                                 "BOOK_BEST_MOVE_ONLY", "SEARCH_MODE"};
+constexpr std::array<const char*, 5> ini_keys = {"TRANSPOSITION_TABLE_MEMORY_MB", "OPENING_BOOK_FILENAME",
+                                                 "BOOK_BEST_MOVE_ONLY", "SEARCH_MODE", "SEARCH_THREADS"};
 
 // Like atoi, but a number too large for an int saturates instead of being undefined.
 int LeadingInt(const char* text) {
@@ -46,6 +47,9 @@ void SetIniKey(const char* key, const char* value, int use_default) {
     } else if (std::strcmp(key, ini_keys[3]) == 0) {
         // An unknown name keeps the classic search, like a missing key.
         if (use_default || !SetSearchModeByName(value)) search_mode = SEARCH_CLASSIC;
+    } else if (std::strcmp(key, ini_keys[4]) == 0) {
+        // The strong searcher's threads; the classic search has one.
+        SetSearchThreads(use_default ? 1 : LeadingInt(value));
     }
 }
 

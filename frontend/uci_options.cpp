@@ -14,6 +14,7 @@
 #include "frontend/uci_io.h"
 #include "search/classic/tt.h"
 #include "search/searcher.h"
+#include "search/threads.h"
 
 UciSettings uci_settings;
 
@@ -26,12 +27,13 @@ constexpr const char* type_names[] = {"spin", "check", "string", "button", "comb
 struct UciOption {
     const char* name;
     OptionType type;
-    int min, max;  // spin only
+    int min, max;  // spin only; a max of MACHINE_THREADS is the machine's hardware threads
     std::string (*current)();
     // Returns "" when the value was taken, else why not.
     std::string (*set)(const std::string& value);
 };
 
+constexpr int MACHINE_THREADS = -1;
 constexpr int HASH_MAX_MB = 32768;  // the slot count must fit an int
 constexpr int OVERHEAD_MAX_MS = 5000;
 // UCI users expect the stronger searcher; the console and xboard keep the classic one.
@@ -91,6 +93,11 @@ std::string SetPonder(const std::string& value) {
     return "";
 }
 
+std::string SetThreads(const std::string& value) {
+    SetSearchThreads(std::atoi(value.c_str()));
+    return "";
+}
+
 constexpr UciOption options[] = {
     {"Hash", SPIN, 1, HASH_MAX_MB, [] { return std::to_string(uci_settings.hash_mb); }, SetHash},
     {"Clear Hash", BUTTON, 0, 0, nullptr,
@@ -106,7 +113,10 @@ constexpr UciOption options[] = {
      SetOverhead},
     {"Ponder", CHECK, 0, 0, [] { return std::string(uci_settings.ponder ? "true" : "false"); }, SetPonder},
     {"SearchMode", COMBO, 0, 0, [] { return std::string(ActiveSearcher().name); }, SetSearchMode},
+    {"Threads", SPIN, 1, MACHINE_THREADS, [] { return std::to_string(SearchThreads()); }, SetThreads},
 };
+
+int MaxOf(const UciOption& o) { return o.max == MACHINE_THREADS ? MaxSearchThreads() : o.max; }
 
 const UciOption* Find(const std::string& name) {
     for (const UciOption& o : options)
@@ -151,8 +161,8 @@ std::string Validate(const UciOption& o, std::string& value) {
             errno = 0;
             const long long n = std::strtoll(value.c_str(), &end, 10);
             if (value.empty() || *end || errno) return "\"" + value + "\" is not a number";
-            if (n < o.min || n > o.max)
-                return "the value must lie between " + std::to_string(o.min) + " and " + std::to_string(o.max);
+            if (n < o.min || n > MaxOf(o))
+                return "the value must lie between " + std::to_string(o.min) + " and " + std::to_string(MaxOf(o));
             return "";
         }
         case CHECK:
@@ -181,7 +191,7 @@ void PrintUciOptions() {
     for (const UciOption& o : options) {
         std::string line = std::string("option name ") + o.name + " type " + type_names[o.type];
         if (o.type != BUTTON) line += " default " + o.current();
-        if (o.type == SPIN) line += " min " + std::to_string(o.min) + " max " + std::to_string(o.max);
+        if (o.type == SPIN) line += " min " + std::to_string(o.min) + " max " + std::to_string(MaxOf(o));
         // The one combo names the searchers, UCI's default first.
         if (o.type == COMBO) {
             line += std::string(" var ") + searchers[UCI_DEFAULT_SEARCHER].name;

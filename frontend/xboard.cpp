@@ -22,6 +22,7 @@
 #include "search/result.h"
 #include "search/searcher.h"
 #include "search/think.h"
+#include "search/threads.h"
 
 namespace {
 
@@ -215,6 +216,13 @@ Next Depth(Driver& d) {
     return NEXT_LINE;
 }
 
+// Sent by xboard to engines that ask for it, and by users: the strong searcher's threads.
+Next Cores(Driver& d) {
+    long long n[1] = {0};
+    if (ReadNumbers(d.line, n, 1) == 1) SetSearchThreads(ClampInt(n[0]));
+    return NEXT_LINE;
+}
+
 Next Time(Driver& d) {
     long long n[1] = {0};
     if (ReadNumbers(d.line, n, 1) == 1) d.clock_cs = ClampInt(n[0]);
@@ -339,6 +347,7 @@ constexpr Command<Handler> commands[] = {
      }},
     {"st", MATCH_EXACT, MoveTime},
     {"sd", MATCH_EXACT, Depth},
+    {"cores", MATCH_EXACT, Cores},
     {"time", MATCH_EXACT, Time},
     {"level", MATCH_EXACT, Level},
     {"hard", MATCH_EXACT,

@@ -45,11 +45,6 @@ struct StrongResult {
 
 using StrongReport = std::function<void(const StrongInfo&)>;
 
-// Search threads the next search uses, 1 to STRONG_MAX_THREADS; written by the Threads option,
-// the ini key and xboard's cores.
-extern int strong_threads;
-inline constexpr int STRONG_MAX_THREADS = 256;
-
 // Stops early, keeping the best move found so far, when abort_search is raised (search/abort.h).
 StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report);
 // Forgets everything learnt from earlier searches: the table, histories and killers.

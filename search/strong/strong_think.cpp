@@ -10,17 +10,16 @@
 #include "board/board.h"
 #include "board/movegen.h"
 #include "search/abort.h"
-#include "search/score.h"
 #include "search/clock.h"
 #include "search/root_moves.h"
+#include "search/score.h"
 #include "search/strong/evaluation/strong_eval.h"
 #include "search/strong/position/game_position.h"
 #include "search/strong/position/movegen.h"
 #include "search/strong/strong.h"
 #include "search/strong/strong_tt.h"
 #include "search/strong/worker.h"
-
-int strong_threads = 1;
+#include "search/threads.h"
 
 namespace strong {
 
@@ -156,7 +155,7 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
     if (strong_buckets == 0) ResizeStrongTable();
     NewStrongSearch();
     const std::uint32_t start = GetMs();
-    const int threads = std::clamp(strong_threads, 1, STRONG_MAX_THREADS);
+    const int threads = SearchThreads();
     EnsureWorkers(threads);
     // Threads beyond the setting stay idle; their published counts must not reach the sums.
     for (auto& w : workers) {

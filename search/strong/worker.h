@@ -40,7 +40,7 @@ struct Worker {
     std::array<std::array<Move, MAX_SEARCH_PLY + 1>, MAX_SEARCH_PLY + 1> pv;
     std::array<int, MAX_SEARCH_PLY + 1> pv_length;
     long long nodes, qnodes;
-    long long leaf_qnodes_start;  // qnodes when the running leaf's capture search began
+    long long leaf_qnodes_start;                               // qnodes when the running leaf's capture search began
     std::atomic<long long> published_nodes, published_qnodes;  // as other threads may read them
     int seldepth;
     int root_depth;

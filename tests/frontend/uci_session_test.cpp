@@ -22,6 +22,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/engine_pipe.h"
@@ -88,6 +89,8 @@ TEST(UciSession, HandshakeNamesTheEngineAndListsItsOptions) {
         "option name Move Overhead type spin default 30 min 0 max 5000",
         "option name Ponder type check default false",
         "option name SearchMode type combo default strong var strong var classic",
+        "option name Threads type spin default 1 min 1 max " +
+            std::to_string(std::max(1u, std::thread::hardware_concurrency())),
         "uciok",
     };
     EXPECT_EQ(std::vector<std::string>(h.begin() + long(first), h.end()), expected);
@@ -344,6 +347,36 @@ TEST(UciSession, TimedAndEndlessSearches) {
     EXPECT_NE(BestMove(e.Last("bestmove", 1000)).front(), '<');
     EXPECT_LE(MsSince(t), 500);
 
+    e.Send("go infinite");
+    usleep(200000);
+    t = Clock::now();
+    e.Send("quit");
+    EXPECT_EQ(e.WaitExit(2000), 0);
+    EXPECT_LE(MsSince(t), 1000);
+}
+
+// Threads: the driver answers isready and takes options while four threads search, stop ends
+// them all with a move, the option's range is the machine's, and quit ends a searching engine.
+TEST(UciSession, ThreadsSearchWhileTheDriverAnswers) {
+    UciEngine e;
+    const std::string max = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
+    const auto& h = e.Handshake();
+    EXPECT_NE(std::find(h.begin(), h.end(), "option name Threads type spin default 1 min 1 max " + max), h.end());
+    e.Send("setoption name Threads value 4");
+    e.Send("setoption name BookFile value <empty>");
+    e.Send("position startpos moves e2e4 c7c5");
+    e.Send("go infinite");
+    usleep(200000);
+    auto t = Clock::now();
+    e.Send("isready");
+    e.Until("readyok", 1000);
+    EXPECT_LE(MsSince(t), 500);
+    e.Send("setoption name Threads value 2");
+    e.Send("stop");
+    EXPECT_NE(BestMove(e.Last("bestmove", 1000)).front(), '<');
+    EXPECT_LE(MsSince(t), 1000);
+    e.Send("go depth 8");
+    EXPECT_NE(BestMove(e.Last("bestmove", 5000)).front(), '<');
     e.Send("go infinite");
     usleep(200000);
     t = Clock::now();
