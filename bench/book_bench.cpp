@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "compiled %d games to ply 20 in %.3f s: %.0f games/s, %d records (%.2f MB)\n", GAMES,
                  compile_s, GAMES / compile_s, book_size, static_cast<double>(book_footprint_mb));
     std::fprintf(stderr, "probe, initial position (found): %.1f us\n", found_us);
-    std::fprintf(stderr, "probe, absent position (full scan): %.1f us\n", absent_us);
+    std::fprintf(stderr, "probe, absent position: %.1f us\n", absent_us);
     FreeBook();
     std::fflush(stdout);
     std::error_code ignored;

@@ -10,6 +10,7 @@
 #include "book/files/input_file.h"
 #include "book/opening_book.h"
 #include "book/own/book.h"
+#include "book/own/probe.h"
 #include "book/polyglot/polyglot_book.h"
 
 namespace {
@@ -26,6 +27,7 @@ void InstallOwn(BookEntry* entries, int count) {
     book = entries;
     book_size = count;
     book_footprint_mb = static_cast<float>(count) * 16.0f / 1000000.0f;
+    IndexBook();
     polyglot_book.clear();
     polyglot_book_active = false;
 }

@@ -18,6 +18,7 @@
 #include "frontend/uci_position.h"
 #include "frontend/uci_report.h"
 #include "search/abort.h"
+#include "search/clock.h"
 #include "search/think.h"
 
 namespace {
@@ -67,11 +68,21 @@ bool BookAnswer(SearchOutcome& out) {
     return true;
 }
 
+// The clock runs from go: the time a book probe took is gone from the search's.
+void Deduct(GoLimits& l, std::int64_t spent_ms) {
+    if (l.move_time_ms >= 0) l.move_time_ms = std::max<std::int64_t>(0, l.move_time_ms - spent_ms);
+    if (l.time_left_ms >= 0) l.time_left_ms = std::max<std::int64_t>(0, l.time_left_ms - spent_ms);
+}
+
 void RunSearch(GoLimits limits) {
     SearchOutcome out{};
     // The book knows nothing of searchmoves: its move might not be among them.
     const bool book = !limits.infinite && limits.search_moves.empty();
-    if (!book || !BookAnswer(out)) out = ActiveSearcher().go(limits, SendIteration);
+    const std::uint32_t start = GetMs();
+    if (!book || !BookAnswer(out)) {
+        Deduct(limits, std::int64_t(GetMs() - start));
+        out = ActiveSearcher().go(limits, SendIteration);
+    }
     if (!out.best) SendNoMove(InCheck(side));
     if (limits.infinite) WaitForStop();
     if (!pondering.hit.load()) SendBestMove(out);

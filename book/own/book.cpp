@@ -7,6 +7,7 @@
 
 #include "book/files/data_files.h"
 #include "book/files/input_file.h"
+#include "book/own/probe.h"
 
 BookEntry* book = nullptr;
 int book_size = 0;
@@ -104,6 +105,7 @@ int LoadBook(const char* name) {
     }
     ReadFailed(f, path.c_str());
     std::fclose(f);
+    IndexBook();
     std::printf("Opening book %s loaded!\n", name);
     return 1;
 }
@@ -112,5 +114,6 @@ void FreeBook() {
     std::free(book);
     book = nullptr;
     book_size = 0;
+    IndexBook();
     std::printf("Book memory freed.\n");
 }

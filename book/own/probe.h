@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+// Indexes `book` for the probes; whoever fills or replaces it calls this afterwards. A book
+// changed without it is still probed right, by a scan.
+void IndexBook();
 // A stored move for the current position, drawn with the weight of how often it was stored,
 // or 0 when the book has none. Prints the draw when there are candidates. The move is not
 // checked: callers test it with IsLegalMove.

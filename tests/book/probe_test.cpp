@@ -21,6 +21,7 @@ protected:
     void Use(std::vector<BookEntry>& slots) {
         book = slots.data();
         book_size = static_cast<int>(slots.size());
+        IndexBook();
     }
     void TearDown() override {
         book = nullptr;  // the slots belong to the test
@@ -67,6 +68,31 @@ TEST_F(Probe, MovesAreDrawnWithTheirFrequency) {
     EXPECT_NEAR(seen[E2E4], 3000, 150);
     EXPECT_NEAR(seen[D2D4], 1000, 150);
     EXPECT_EQ(hash, start);
+}
+
+// The index built at load draws what a scan of the book draws: the same count, the same choice
+// and the same move for every seed, over records of several keys in no order, a zero key among
+// them and records behind it.
+TEST_F(Probe, TheIndexDrawsAsAScanDoes) {
+    const std::uint64_t k = hash;
+    const std::uint32_t moves[] = {E2E4, D2D4, G1F3, B1C3};
+    std::vector<BookEntry> slots;
+    SeedRand(99);
+    for (int i = 0; i < 3000; ++i)
+        slots.push_back(BookEntry{i == 2400 ? 0 : k ^ std::uint64_t(Rand() % 5), moves[Rand() % 4], 0});
+    std::vector<BookEntry> unindexed = slots;
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        Use(slots);
+        SeedRand(seed);
+        const Draw indexed = ProbeOnce();
+        book = unindexed.data();  // changed behind the index's back: probed by a scan
+        SeedRand(seed);
+        const Draw scanned = ProbeOnce();
+        ASSERT_GT(indexed.count, 0);
+        ASSERT_EQ(indexed.count, scanned.count);
+        ASSERT_EQ(indexed.shown, scanned.shown);
+        ASSERT_EQ(indexed.move, scanned.move);
+    }
 }
 
 TEST_F(Probe, ZeroKeyEndsTheCandidates) {
