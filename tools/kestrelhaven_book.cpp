@@ -3,12 +3,15 @@
 //   kestrelhaven-book build [--max-ply N] [--min-games N] [--threads N] [--shard] -o OUT.bin IN.pgn...
 //   kestrelhaven-book merge [--min-games N] [--shard] -o OUT.bin A.bin B.bin...
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "book/polyglot/polyglot_build.h"
@@ -137,9 +140,24 @@ struct Command {
 };
 constexpr Command commands[] = {{"build", Build}, {"merge", Merge}};
 
+// A system that refuses threads or memory stops the run with a message, not an abort.
+int RunCommand(const Command& c, const Arguments& args) {
+    try {
+        return c.run(args);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "kestrelhaven-book: out of memory; nothing written\n");
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "kestrelhaven-book: %s; nothing written\n", e.what());
+    }
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file size limit (ulimit -f) then fails the write, which is reported and leaves no
+    // temporary file behind, instead of killing the program in the middle of it.
+    std::signal(SIGXFSZ, SIG_IGN);
     for (const Command& c : commands) {
         if (argc < 2 || std::strcmp(argv[1], c.name) != 0) continue;
         Arguments args;
@@ -147,7 +165,7 @@ int main(int argc, char** argv) {
             std::fputs(USAGE, stderr);
             return 2;
         }
-        return c.run(args);
+        return RunCommand(c, args);
     }
     std::fputs(USAGE, stderr);
     return 2;

@@ -12,12 +12,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Writing through a symlink replaces the file it points to, and keeps the link.
+// Writing through a symlink replaces the file it points to, and keeps the link, also when that
+// file is not there yet (a dangling link): the link is followed by hand, since a canonical path
+// stops at the first name that does not exist.
 std::string ResolvedTarget(const char* target) {
+    constexpr int MAX_LINKS = 40;  // as the system allows in one path
+    fs::path path = target;
     std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(target, ec))) return target;
-    const fs::path resolved = fs::weakly_canonical(target, ec);
-    return ec ? std::string(target) : resolved.string();
+    for (int i = 0; i < MAX_LINKS && fs::is_symlink(fs::symlink_status(path, ec)); ++i) {
+        const fs::path next = fs::read_symlink(path, ec);
+        if (ec) return target;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return path.string();
+}
+
+// The temporary name: the target's with a random suffix, the target's name shortened where the
+// two together would pass the longest name the file system takes.
+std::string TempName(const std::string& target, const char* suffix) {
+    constexpr std::size_t NAME_MAX_BYTES = 255;
+    const fs::path path = target;
+    std::string name = path.filename().string();
+    const std::size_t room = NAME_MAX_BYTES - std::strlen(suffix);
+    if (name.size() > room) name.resize(room);
+    return (path.parent_path() / (name + suffix)).string();
 }
 
 // A name beside the target that nothing else uses; "x" fails instead of opening a file that
@@ -28,7 +46,7 @@ std::FILE* CreateTemp(const std::string& target, std::string& temp) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, ".tmp%08llx", static_cast<unsigned long long>(random() & 0xffffffffu));
-        temp = target + suffix;
+        temp = TempName(target, suffix);
         if (std::FILE* f = std::fopen(temp.c_str(), "wbx")) return f;
         if (errno != EEXIST) break;
     }

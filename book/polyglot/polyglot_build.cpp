@@ -178,9 +178,22 @@ bool TallyPgnFiles(const std::vector<std::string>& inputs, const BookBuildOption
     const unsigned threads = options.threads > 0 ? unsigned(options.threads) : cores;
     Pipeline p;
     p.limit = 2 * threads + 2;
-    std::thread reader(ReadInputs, std::ref(p), std::cref(inputs));
+    // A system that refuses a thread (or the memory for it) ends the build: the threads already
+    // started are told there is nothing to read and joined, then the failure goes to the caller.
     std::vector<std::thread> workers;
-    for (unsigned i = 0; i < threads; ++i) workers.emplace_back(Replay, std::ref(p), options.max_ply);
+    std::thread reader;
+    try {
+        for (unsigned i = 0; i < threads; ++i) workers.emplace_back(Replay, std::ref(p), options.max_ply);
+        reader = std::thread(ReadInputs, std::ref(p), std::cref(inputs));
+    } catch (...) {
+        {
+            std::lock_guard lock(p.mutex);
+            p.reading_done = true;
+            p.changed.notify_all();
+        }
+        for (std::thread& w : workers) w.join();
+        throw;
+    }
 
     const auto start = std::chrono::steady_clock::now();
     auto last_report = start;

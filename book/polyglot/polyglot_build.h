@@ -48,7 +48,7 @@ struct BuildStats {
 };
 
 // Reads the PGN files ("-" is standard input) in order. False, with the reason on standard
-// error, when a file cannot be read.
+// error, when a file cannot be read; throws std::system_error when a thread cannot be started.
 bool TallyPgnFiles(const std::vector<std::string>& inputs, const BookBuildOptions& options, TallyTable& book,
                    BuildStats& stats);
 

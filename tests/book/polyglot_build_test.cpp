@@ -27,9 +27,10 @@ struct Ran {
 
 class PolyglotBuild : public BookTest {
 protected:
-    Ran Tool(const std::string& arguments) {
-        const std::string command =
-            "cd " + Shell(dir_.string()) + " && " + Shell(KH_BOOK_TOOL) + " " + arguments + " 2> tool.err";
+    // `limits` is shell text run first in the tool's own shell (a ulimit).
+    Ran Tool(const std::string& arguments, const std::string& limits = "") {
+        const std::string command = "cd " + Shell(dir_.string()) + " && (" + limits + " exec " + Shell(KH_BOOK_TOOL) +
+                                    " " + arguments + ") 2> tool.err";
         const int status = std::system(command.c_str());
         return Ran{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(PathOf("tool.err"))};
     }
@@ -250,6 +251,45 @@ TEST_F(PolyglotBuild, FailuresLeaveTheOutputAlone) {
         EXPECT_EQ(ReadFile(PathOf("old.bin")), "previous");
     }
     EXPECT_FALSE(std::filesystem::exists(PathOf("no-such-folder")));
+}
+
+// A system that refuses threads, memory or file size stops the build with a message and
+// status 1, leaving the old book and no temporary file.
+TEST_F(PolyglotBuild, FailingSystemsStopWithAMessage) {
+    WriteFile(PathOf("old.bin"), "previous");
+    struct Case {
+        const char* limits;
+        const char* arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"ulimit -v 300000;", "build --threads 100000 -o old.bin ", "nothing written"},
+        {"ulimit -f 8;", "build --quiet -o old.bin ", "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limits);
+        const Ran ran = Tool(c.arguments + Shell(WCC_PGN), c.limits);
+        EXPECT_EQ(ran.status, 1);
+        EXPECT_NE(ran.err.find(c.message), std::string::npos) << ran.err;
+        EXPECT_EQ(ReadFile(PathOf("old.bin")), "previous");
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+}
+
+// A link to a book not written yet is kept and the book written where it points; a name as
+// long as the file system allows still gets a temporary file beside it.
+TEST_F(PolyglotBuild, DanglingLinksAndLongNamesAreWritten) {
+    std::filesystem::create_symlink("books/new.bin", PathOf("link.bin"));
+    std::filesystem::create_directory(PathOf("books"));
+    const std::string long_name = std::string(251, 'n') + ".bin";
+    for (const std::string& out : {std::string("link.bin"), long_name}) {
+        SCOPED_TRACE(out.size());
+        EXPECT_EQ(Tool("build --quiet -o " + out + " " + Shell(WCC_PGN)).status, 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(PathOf("link.bin")));
+    EXPECT_GT(ReadFile(PathOf("books/new.bin")).size(), 0u);
+    EXPECT_EQ(ReadFile(PathOf(long_name)), ReadFile(PathOf("books/new.bin")));
 }
 
 }  // namespace
