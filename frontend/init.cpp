@@ -22,44 +22,49 @@
 #include "search/searcher.h"
 #include "search/threads.h"
 
-std::string book_file_name;
-
 namespace {
-
-constexpr std::array<const char*, 5> ini_keys = {"TRANSPOSITION_TABLE_MEMORY_MB", "OPENING_BOOK_FILENAME",
-                                                 "BOOK_BEST_MOVE_ONLY", "SEARCH_MODE", "SEARCH_THREADS"};
 
 // Like atoi, but a number too large for an int saturates instead of being undefined.
 int LeadingInt(const char* text) {
     return int(std::clamp<long long>(std::strtoll(text, nullptr, 10), INT_MIN, INT_MAX));
 }
 
+// One row per key, each writing its field of the settings; `value` is nullptr for the default.
+struct IniKey {
+    const char* key;
+    void (*set)(const char* value);
+};
+
+constexpr IniKey ini_keys[] = {
+    {"TRANSPOSITION_TABLE_MEMORY_MB",
+     [](const char* value) { settings.table_mb = value ? LeadingInt(value) : DEFAULT_TABLE_MB; }},
+    // A name of any length: a book in a deep folder must not be cut to another file's name.
+    {"OPENING_BOOK_FILENAME", [](const char* value) { settings.book_file = value ? value : DEFAULT_BOOK_FILE; }},
+    // Only polyglot books carry weights; our own book draws by repetition whatever this says.
+    {"BOOK_BEST_MOVE_ONLY", [](const char* value) { settings.best_book_move = value && LeadingInt(value) != 0; }},
+    // An unknown name keeps the classic search, like a missing key.
+    {"SEARCH_MODE",
+     [](const char* value) {
+         if (!value || !SetSearchModeByName(value)) settings.search_mode = SEARCH_CLASSIC;
+     }},
+    // The strong searcher's threads; the classic search has one.
+    {"SEARCH_THREADS", [](const char* value) { SetSearchThreads(value ? LeadingInt(value) : 1); }},
+};
+
 }  // namespace
 
 void SetIniKey(const char* key, const char* value, int use_default) {
-    if (std::strcmp(key, ini_keys[0]) == 0) {
-        tt_memory_mb = use_default ? TT_DEFAULT_MB : LeadingInt(value);
-    } else if (std::strcmp(key, ini_keys[1]) == 0) {
-        book_file_name = use_default ? DEFAULT_BOOK_FILE : value;
-    } else if (std::strcmp(key, ini_keys[2]) == 0) {
-        // Only polyglot books carry weights; our own book draws by repetition whatever this says.
-        book_best_move_only = !use_default && LeadingInt(value) != 0;
-    } else if (std::strcmp(key, ini_keys[3]) == 0) {
-        // An unknown name keeps the classic search, like a missing key.
-        if (use_default || !SetSearchModeByName(value)) search_mode = SEARCH_CLASSIC;
-    } else if (std::strcmp(key, ini_keys[4]) == 0) {
-        // The strong searcher's threads; the classic search has one.
-        SetSearchThreads(use_default ? 1 : LeadingInt(value));
-    }
+    for (const IniKey& k : ini_keys)
+        if (std::strcmp(key, k.key) == 0) k.set(use_default ? nullptr : value);
 }
 
 void ReadIniFile(const char* name) {
-    std::array<bool, ini_keys.size()> found{};
+    std::array<bool, std::size(ini_keys)> found{};
     const std::string path = FindDataFile(name);
     std::FILE* f = OpenInputFile(path.c_str(), "r", Report::UNUSUAL);
     if (!f) {
         std::printf("No %s file found - setting INI keys to default values.\n", name);
-        for (const char* key : ini_keys) SetIniKey(key, nullptr, 1);
+        for (const IniKey& k : ini_keys) k.set(nullptr);
         return;
     }
     std::printf("%s found. Loading engine attributes.\n", name);
@@ -70,16 +75,16 @@ void ReadIniFile(const char* name) {
         // A "#" without two words after it before the end of the file sets nothing. The value
         // is taken whole, however long.
         if (!ReadWordFrom(f, key, sizeof key) || !ReadWordFrom(f, value)) break;
-        for (std::size_t i = 0; i < ini_keys.size(); ++i) {
-            if (std::strcmp(key, ini_keys[i]) != 0) continue;
-            SetIniKey(key, value.c_str(), 0);
+        for (std::size_t i = 0; i < std::size(ini_keys); ++i) {
+            if (std::strcmp(key, ini_keys[i].key) != 0) continue;
+            ini_keys[i].set(value.c_str());
             found[i] = true;
             break;
         }
     }
     ReadFailed(f, path.c_str());
-    for (std::size_t i = 0; i < ini_keys.size(); ++i)
-        if (!found[i]) SetIniKey(ini_keys[i], nullptr, 1);
+    for (std::size_t i = 0; i < std::size(ini_keys); ++i)
+        if (!found[i]) ini_keys[i].set(nullptr);
     std::fclose(f);
 }
 
@@ -88,7 +93,7 @@ void InitEngine() {
     std::atexit(FreeTT);
     std::atexit(FreeBook);
     AllocTT();
-    AllocOpeningBook(book_file_name.c_str());
+    AllocOpeningBook(settings.book_file.c_str());
     side = WHITE;
     xside = BLACK;
     ep = NO_SQUARE;
@@ -96,6 +101,6 @@ void InitEngine() {
     InitMoveTables();
     InitZobrist();
     NewGame(1);
-    LoadOpeningBook(book_file_name.c_str());
+    LoadOpeningBook(settings.book_file.c_str());
     SeedRand(GetTicks());
 }

@@ -5,8 +5,6 @@
 #include "frontend/input.h"
 #include "search/think.h"
 
-int fixed_depth = 0;
-
 namespace {
 
 constexpr long long MAX_SECONDS = 1000000;  // about eleven days per move

@@ -1,7 +1,9 @@
 // The search limits that st, sd, time and level set, shared by the console and the protocol.
 #pragma once
+#include "settings/settings.h"
 
-extern int fixed_depth;  // set by sd for the rest of the run; time then leaves max_depth alone
+// Set by sd for the rest of the run; time then leaves max_depth alone.
+inline constexpr int& fixed_depth = settings.fixed_depth;
 
 // Each takes the number as read (or nothing when the conversion failed) and keeps every
 // result inside what the search and the clock arithmetic can hold.

@@ -59,7 +59,7 @@ void WaitForStop() {
 }
 
 bool BookAnswer(SearchOutcome& out) {
-    if (!uci_settings.own_book || hply > BOOK_PLY_LIMIT) return false;
+    if (!settings.own_book || hply > BOOK_PLY_LIMIT) return false;
     int chosen = 0, count = 0;
     const std::uint32_t move = DrawOpeningBookMove(chosen, count);
     if (!move || !IsLegalMove(move)) return false;
@@ -123,7 +123,7 @@ std::size_t ReadSearchMoves(const std::vector<std::string>& w, std::size_t first
 
 GoLimits ParseGo(const std::vector<std::string>& w) {
     GoLimits l;
-    l.overhead_ms = uci_settings.move_overhead_ms;
+    l.overhead_ms = settings.move_overhead_ms;
     const bool white = side == WHITE;
     for (std::size_t i = 0; i < w.size(); ++i) {
         const std::string& key = w[i];

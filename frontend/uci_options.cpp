@@ -16,8 +16,6 @@
 #include "search/searcher.h"
 #include "search/threads.h"
 
-UciSettings uci_settings;
-
 namespace {
 
 enum OptionType { SPIN, CHECK, STRING, BUTTON, COMBO };
@@ -48,29 +46,29 @@ std::string Lower(std::string s) {
 // active, so memory is spent on the one table that is used.
 std::string SetHash(const std::string& value) {
     const int mb = std::atoi(value.c_str());
-    if (mb == uci_settings.hash_mb) return "";
+    if (mb == settings.table_mb) return "";
     if (!ActiveSearcher().resize(mb))
-        return "no memory for a table of " + value + " MB; the table stays at " + std::to_string(uci_settings.hash_mb) +
+        return "no memory for a table of " + value + " MB; the table stays at " + std::to_string(settings.table_mb) +
                " MB";
-    uci_settings.hash_mb = mb;
+    settings.table_mb = mb;
     return "";
 }
 
 std::string SetOwnBook(const std::string& value) {
-    uci_settings.own_book = value == "true";
+    settings.own_book = value == "true";
     return "";
 }
 
 std::string SetBookFile(const std::string& value) {
     const std::string name = value == "<empty>" ? "" : value;
     std::string why;
-    if (!SwitchBook(name, why)) return why + "; the book stays " + uci_settings.book_file;
-    uci_settings.book_file = name;
+    if (!SwitchBook(name, why)) return why + "; the book stays " + settings.book_file;
+    settings.book_file = name;
     return "";
 }
 
 std::string SetOverhead(const std::string& value) {
-    uci_settings.move_overhead_ms = std::atoi(value.c_str());
+    settings.move_overhead_ms = std::atoi(value.c_str());
     return "";
 }
 
@@ -81,15 +79,15 @@ std::string SetBestBookMove(const std::string& value) {
 
 std::string SetSearchMode(const std::string& value) {
     const Searcher* s = FindSearcher(value.c_str());
-    if (!s->resize(uci_settings.hash_mb))
-        return "no memory for a table of " + std::to_string(uci_settings.hash_mb) + " MB; the searcher stays " +
+    if (!s->resize(settings.table_mb))
+        return "no memory for a table of " + std::to_string(settings.table_mb) + " MB; the searcher stays " +
                ActiveSearcher().name;
     search_mode = int(s - searchers.data());
     return "";
 }
 
 std::string SetPonder(const std::string& value) {
-    uci_settings.ponder = value == "true";
+    settings.ponder = value == "true";
     return "";
 }
 
@@ -99,19 +97,18 @@ std::string SetThreads(const std::string& value) {
 }
 
 constexpr UciOption options[] = {
-    {"Hash", SPIN, 1, HASH_MAX_MB, [] { return std::to_string(uci_settings.hash_mb); }, SetHash},
+    {"Hash", SPIN, 1, HASH_MAX_MB, [] { return std::to_string(settings.table_mb); }, SetHash},
     {"Clear Hash", BUTTON, 0, 0, nullptr,
      [](const std::string&) {
          ActiveSearcher().clear();
          return std::string();
      }},
-    {"OwnBook", CHECK, 0, 0, [] { return std::string(uci_settings.own_book ? "true" : "false"); }, SetOwnBook},
-    {"BookFile", STRING, 0, 0,
-     [] { return uci_settings.book_file.empty() ? std::string("<empty>") : uci_settings.book_file; }, SetBookFile},
+    {"OwnBook", CHECK, 0, 0, [] { return std::string(settings.own_book ? "true" : "false"); }, SetOwnBook},
+    {"BookFile", STRING, 0, 0, [] { return settings.book_file.empty() ? std::string("<empty>") : settings.book_file; },
+     SetBookFile},
     {"BestBookMove", CHECK, 0, 0, [] { return std::string(book_best_move_only ? "true" : "false"); }, SetBestBookMove},
-    {"Move Overhead", SPIN, 0, OVERHEAD_MAX_MS, [] { return std::to_string(uci_settings.move_overhead_ms); },
-     SetOverhead},
-    {"Ponder", CHECK, 0, 0, [] { return std::string(uci_settings.ponder ? "true" : "false"); }, SetPonder},
+    {"Move Overhead", SPIN, 0, OVERHEAD_MAX_MS, [] { return std::to_string(settings.move_overhead_ms); }, SetOverhead},
+    {"Ponder", CHECK, 0, 0, [] { return std::string(settings.ponder ? "true" : "false"); }, SetPonder},
     {"SearchMode", COMBO, 0, 0, [] { return std::string(ActiveSearcher().name); }, SetSearchMode},
     {"Threads", SPIN, 1, MACHINE_THREADS, [] { return std::to_string(SearchThreads()); }, SetThreads},
 };
@@ -176,15 +173,14 @@ std::string Validate(const UciOption& o, std::string& value) {
 }  // namespace
 
 void InitUciSettings() {
-    uci_settings.own_book = true;
-    uci_settings.ponder = false;
-    uci_settings.move_overhead_ms = 30;
-    uci_settings.book_file = book_file_name;
-    // UCI's default searcher is the strong one; its table starts at the ini's size, which the
-    // option shows.
-    uci_settings.hash_mb = tt_memory_mb;
+    const Settings defaults;
+    settings.own_book = defaults.own_book;
+    settings.ponder = defaults.ponder;
+    settings.move_overhead_ms = defaults.move_overhead_ms;
+    // UCI's default searcher is the strong one; its table starts at the ini's size (as the
+    // classic table took it), which the option shows.
     search_mode = UCI_DEFAULT_SEARCHER;
-    ActiveSearcher().resize(uci_settings.hash_mb);
+    ActiveSearcher().resize(settings.table_mb);
 }
 
 void PrintUciOptions() {

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)seeded;
     if (!fuzz::WriteFile(dir.File("fuzz.ini"), data, size)) return 0;
     ReadIniFile("fuzz.ini");
-    if (book_file_name.find('\0') != std::string::npos) fuzz::Fail("book name holds a NUL");
+    if (settings.book_file.find('\0') != std::string::npos) fuzz::Fail("book name holds a NUL");
     CheckTableSize();
     // A table of the size already held would be the same table: only a new size is allocated.
     const int held_mb = table_mb;
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tt_size = fuzz::FUZZ_TT_SLOTS;
     }
     // Only names inside the folder, where the pipe and the folder stand for the odd files.
-    const char* name = book_file_name.c_str();
+    const char* name = settings.book_file.c_str();
     if (std::strchr(name, '/') == nullptr && BookFileEntries(name) >= 0) {
         AllocOpeningBook(name);
         // Start-up builds the move tables and keys here; they depend on nothing in the file,

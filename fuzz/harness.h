@@ -282,7 +282,11 @@ inline void Reset() {
     NewGame(1);
     // The book draws its move at random: the same input must draw the same way every time.
     SeedRand(1);
-    search_mode = SEARCH_CLASSIC;
+    // Every setting an earlier input changed goes back to its default, but the table keeps the
+    // size it has (RestoreSmallTable looks after that).
+    const int table_mb = settings.table_mb;
+    settings = Settings{};
+    settings.table_mb = table_mb;
     ShortSearches();
 }
 

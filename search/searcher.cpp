@@ -5,8 +5,6 @@
 
 #include "search/abort.h"
 
-int search_mode = SEARCH_CLASSIC;
-
 namespace {
 
 bool SameName(const char* a, const char* b) {

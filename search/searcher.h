@@ -63,7 +63,7 @@ inline constexpr int SEARCH_STRONG = 1;
 extern const std::span<const Searcher> searchers;
 // Which searcher chooses the engine's moves: written by the ini reader (SEARCH_MODE) and
 // UCI's SearchMode. The console and xboard start with the classic one, UCI with the strong one.
-extern int search_mode;
+inline constexpr int& search_mode = settings.search_mode;
 
 const Searcher& ActiveSearcher();
 // The searcher of that name, in any case, or nullptr.

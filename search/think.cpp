@@ -9,13 +9,6 @@
 #include "search/clock.h"
 #include "search/searcher.h"
 
-int max_time = CONSOLE_MAX_TIME;
-int max_depth = MAX_PLY;
-bool use_book = true;
-int think_depth_cap = MAX_PLY;
-int think_time_cap = INT_MAX;
-GameClock game_clock;
-
 namespace {
 
 // The book's move, or 0. The console is told how long the probe took; `stamp` moves on to its end.

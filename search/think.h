@@ -3,33 +3,21 @@
 #pragma once
 #include <cstdint>
 
+#include "settings/settings.h"
+
 inline constexpr int THINK_QUIET = 0;
 inline constexpr int THINK_CONSOLE = 1;
 inline constexpr int THINK_XBOARD = 2;
-inline constexpr int CONSOLE_MAX_TIME = 5000;
 inline constexpr int BOOK_PLY_LIMIT = 20;
 inline constexpr int MAX_PLY_ITERATIONS = 32;
 
-// Written by the console and the protocol driver.
-extern int max_time;   // budget per move in ms
-extern int max_depth;  // the last iteration that may start
-extern bool use_book;  // off only for fixed searches that must not depend on the book
-// The deepest iteration any search may run; only harnesses that must keep every search short
-// lower it.
-extern int think_depth_cap;
-// The longest budget in ms any search may have, whatever st, time or level asked for; like the
-// depth cap, only harnesses lower it.
-extern int think_time_cap;
-
-// The limits the console and the protocol set last; written by st and time (frontend/limits).
-struct GameClock {
-    bool active = false;  // a time line has reported the engine's clock
-    long long remaining_ms = 0;
-    long long increment_ms = 0;
-    int moves_to_go = 0;    // 0 for the rest of the game
-    int fixed_move_ms = 0;  // st: this much per move, whatever the clock says; 0 for none
-};
-extern GameClock game_clock;
+// The names the searchers read the console's and xboard's limits by (settings/settings.h).
+inline constexpr int& max_time = settings.max_time;
+inline constexpr int& max_depth = settings.max_depth;
+inline constexpr bool& use_book = settings.use_book;
+inline constexpr int& think_depth_cap = settings.think_depth_cap;
+inline constexpr int& think_time_cap = settings.think_time_cap;
+inline constexpr GameClock& game_clock = settings.game_clock;
 
 // What a searcher's think is handed: how to print, when the move's thinking began (the budget
 // counts from there), and when the book probe ended (the first thinking line's time counts

@@ -10,18 +10,19 @@ cd "$(dirname "$0")/.."
 # room              the rooms it may include (itself always)
 rooms='
 board
+settings            board
 eval                board
 book/files
 book/pgn            board
 book/own            board book/files book/pgn
-book/polyglot       board book/files book/pgn book/own
-book                board book/files book/own book/polyglot
-search              board eval book book/own
-search/classic      board eval search
-search/strong       board search
+book/polyglot       board settings book/files book/pgn book/own
+book                board settings book/files book/own book/polyglot
+search              board settings eval book book/own
+search/classic      board settings eval search
+search/strong       board settings search
 search/registry     board search search/classic search/strong
-frontend            board eval book book/files book/own book/pgn book/polyglot search search/classic
-learn               board eval book book/files book/own book/pgn book/polyglot search search/classic search/strong frontend
+frontend            board settings eval book book/files book/own book/pgn book/polyglot search search/classic
+learn               board settings eval book book/files book/own book/pgn book/polyglot search search/classic search/strong frontend
 '
 
 declare -A allowed

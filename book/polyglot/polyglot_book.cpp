@@ -15,7 +15,6 @@
 #include "book/polyglot/polyglot_key.h"
 
 std::vector<PolyglotEntry> polyglot_book;
-bool book_best_move_only = false;
 
 namespace {
 

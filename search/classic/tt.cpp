@@ -11,7 +11,6 @@
 
 TTEntry* tt_table = nullptr;
 int tt_size = 0;
-int tt_memory_mb = TT_DEFAULT_MB;
 std::int64_t tt_peeks = 0;
 std::int64_t tt_hits = 0;
 std::int64_t tt_misses = 0;

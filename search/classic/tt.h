@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "settings/settings.h"
 
 struct TTEntry {
     std::uint64_t key;  // 0 in an empty slot
@@ -16,11 +17,12 @@ static_assert(sizeof(TTEntry) == 24, "the table is sized in 24-byte slots");
 inline constexpr int TT_EXACT = 0;
 inline constexpr int TT_UPPER = 1;  // the score is at most the stored value
 inline constexpr int TT_LOWER = 2;  // the score is at least the stored value
-inline constexpr int TT_DEFAULT_MB = 4;
+inline constexpr int TT_DEFAULT_MB = DEFAULT_TABLE_MB;
 
 extern TTEntry* tt_table;  // written by AllocTT, ResizeTT (tt_admin.cpp), ClearTT and StoreTT
 extern int tt_size;
-extern int tt_memory_mb;  // set from the ini file before AllocTT
+// The table's size in MB: the ini's and UCI's setting, which AllocTT and ResizeTT follow.
+inline constexpr int& tt_memory_mb = settings.table_mb;
 // Counted over the whole process until clearstats: 64 bits, since a long session passes 2^31.
 extern std::int64_t tt_peeks;
 extern std::int64_t tt_hits;

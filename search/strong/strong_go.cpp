@@ -7,6 +7,7 @@
 
 #include "search/root_moves.h"
 #include "search/strong/strong.h"
+#include "search/strong/strong_time.h"
 #include "search/strong/strong_tt.h"
 
 namespace {
@@ -63,6 +64,12 @@ SearchOutcome StrongGo(const GoLimits& limits, ReportSink report) {
         report(line);
     }
     return SearchOutcome{r.best, r.ponder};
+}
+
+TimeBudget StrongBudget(const GoLimits& limits) {
+    const TimePlan plan = PlanTime(FromGo(limits), 0);
+    if (!plan.timed) return TimeBudget{UNLIMITED_MS, UNLIMITED_MS};
+    return TimeBudget{std::uint32_t(plan.soft_ms), std::uint32_t(plan.hard_ms)};
 }
 
 void StrongNewGame() { ClearStrongSearch(); }

@@ -32,10 +32,7 @@ protected:
             AllocTT();
             ::testing::internal::GetCapturedStdout();
         }
-        saved_time_ = max_time;
-        saved_depth_ = max_depth;
-        saved_book_ = use_book;
-        saved_cap_ = think_depth_cap;
+        saved_ = settings;
         use_book = false;
         max_time = 1000000000;
         think_depth_cap = MAX_PLY;
@@ -43,10 +40,7 @@ protected:
     }
 
     void TearDown() override {
-        max_time = saved_time_;
-        max_depth = saved_depth_;
-        use_book = saved_book_;
-        think_depth_cap = saved_cap_;
+        settings = saved_;
         abort_search = false;
         NewGame(1);
     }
@@ -79,8 +73,7 @@ protected:
     static std::string Text(std::uint32_t id) { return id ? MoveToText(id) : "-"; }
 
 private:
-    int saved_time_ = 0, saved_depth_ = 0, saved_cap_ = 0;
-    bool saved_book_ = true;
+    Settings saved_;
 };
 
 }  // namespace kh_test
