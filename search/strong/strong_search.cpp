@@ -94,7 +94,6 @@ void MakeSearchMove(Worker& w, int ply, Move m) {
     DoMove(w.pos, m);
     w.frames[ply + 1].move = m;
     w.frames[ply + 1].after_null = false;
-    PrefetchStrong(Current(w.pos).key);
 }
 
 }  // namespace
@@ -139,6 +138,7 @@ int Quiesce(Worker& w, int ply, int alpha, int beta, int depth) {
     int legal = 0;
     for (Move m; (m = NextMove(mp)) != NO_MOVE;) {
         if (!IsLegal(pos, m)) continue;
+        PrefetchStrong(KeyAfter(pos, m));
         if (!in_check && !IsPromotion(m)) {
             if (stand_pat + CaptureGain(pos, m) + 200 <= alpha) continue;
             if (mp.order < ORDER_GOOD_CAPTURE) continue;
@@ -236,6 +236,7 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
     for (Move m; (m = NextMove(mp)) != NO_MOVE;) {
         if (!IsLegal(pos, m)) continue;
         if (root && !IsRootMove(w, m)) continue;
+        PrefetchStrong(KeyAfter(pos, m));
         const int order = mp.order;
         const bool quiet = IsQuiet(pos, m);
 

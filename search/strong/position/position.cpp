@@ -208,6 +208,16 @@ void UndoNullMove(Position& p) {
     p.side ^= 1;
 }
 
+std::uint64_t KeyAfter(const Position& p, Move m) {
+    const State& st = Current(p);
+    const int from = From(m), to = To(m), piece = p.squares[from];
+    std::uint64_t key = st.key ^ zobrist_side ^ zobrist_ep[st.ep] ^
+                        zobrist_ep[Flag(m) == FLAG_DOUBLE_PUSH ? (from + to) / 2 : NO_SQUARE];
+    key ^= zobrist_piece[TypeOf(piece)][ColorOf(piece)][from] ^ zobrist_piece[TypeOf(piece)][ColorOf(piece)][to];
+    if (const int victim = p.squares[to]) key ^= zobrist_piece[TypeOf(victim)][ColorOf(victim)][to];
+    return key;
+}
+
 bool IsDraw(const Position& p) {
     const State& st = Current(p);
     if (st.fifty >= 100) return true;

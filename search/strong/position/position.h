@@ -94,6 +94,10 @@ void UndoMove(Position& p);
 void DoNullMove(Position& p);
 void UndoNullMove(Position& p);
 
+// The key after the move, close enough to fetch its table bucket ahead of time: castling's rook
+// and the changed rights are left out, and only a double push's new en passant square is in.
+std::uint64_t KeyAfter(const Position& p, Move m);
+
 // Fifty moves without capture or pawn move, or a position that occurred before since then.
 bool IsDraw(const Position& p);
 inline bool IsCapture(const Position& p, Move m) { return p.squares[To(m)] != 0 || Flag(m) == FLAG_EN_PASSANT; }
