@@ -7,7 +7,7 @@
 
 namespace bench {
 
-inline constexpr int STRONG_EXTRA_DEPTH = 4;  // the strong search goes this much deeper
+inline constexpr int STRONG_EXTRA_DEPTH = STRONG_BENCH_EXTRA_DEPTH;
 
 inline StrongResult RunStrongSearch(const BenchPosition& p, int depth_offset = 0) {
     SetUpPosition(p);

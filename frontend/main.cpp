@@ -1,9 +1,21 @@
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "frontend/bench_command.h"
 #include "frontend/console.h"
 #include "frontend/init.h"
 
-int main() {
+int main(int argc, char** argv) {
+    // "kestrelhaven bench", as testing frameworks start it: the bench alone, then exit.
+    if (argc > 1 && std::strcmp(argv[1], "bench") == 0) {
+        InitEngine();
+        RunBench();
+        // The frameworks read the total from the last line: the exit messages of the table and
+        // the book must not follow it.
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     std::printf("\n");
     std::printf("KESTRELHAVEN\n");
     std::printf("------------\n");

@@ -10,6 +10,7 @@
 
 #include "board/board.h"
 #include "board/perft.h"
+#include "frontend/bench_command.h"
 #include "frontend/input.h"
 #include "frontend/uci_go.h"
 #include "frontend/uci_io.h"
@@ -87,6 +88,7 @@ constexpr UciCommand commands[] = {
          if (!GoPerft(l)) StartSearch(ParseGo(l.Args()), GoPonders(l.Args()));
      }},
     {"d", false, Display},
+    {"bench", false, [](const UciLine&) { RunBench(); }},
     {"stop", true, [](const UciLine&) { StopSearch(); }},
     {"quit", true, [](const UciLine&) { Leave(); }},
 };

@@ -1,0 +1,53 @@
+// The engine's bench for testing frameworks, through the real binary: `kestrelhaven bench` and
+// UCI's bench search the strong benchmark and end with "N nodes M nps", N being the strong
+// bench signature; the console's bench still only sets up its position.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "tests/support/engine_run.h"
+
+namespace kh_test {
+namespace {
+
+long long StrongSignature() {
+    std::ifstream in(std::string(KH_TEST_DATA) + "/strong_bench_signature.txt");
+    long long expected = 0;
+    in >> expected;
+    return expected;
+}
+
+std::string LastLine(const std::string& out) {
+    std::string text = out;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text.substr(text.rfind('\n') + 1);
+}
+
+TEST(BenchCommand, CommandLineAndUciEndWithTheStrongSignature) {
+    const std::regex total("([0-9]+) nodes [0-9]+ nps");
+    const std::filesystem::path dir = ScratchDir("bench");
+    ASSERT_FALSE(dir.empty());
+    std::smatch m;
+
+    const std::string script =
+        "cd " + Quote(dir.string()) + " && timeout 120 " + Quote(KH_ENGINE) + " bench < /dev/null > cli.txt 2>&1";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    const std::string cli = LastLine(ReadAll(dir / "cli.txt"));
+    ASSERT_TRUE(std::regex_match(cli, m, total)) << cli;
+    EXPECT_EQ(std::stoll(m[1].str()), StrongSignature());
+
+    const EngineRun uci = RunEngineIn(dir, "uci\nbench\nisready\nquit\n");
+    const std::string before_ready = uci.out.substr(0, uci.out.find("readyok"));
+    const std::string uci_total = LastLine(before_ready);
+    ASSERT_TRUE(std::regex_match(uci_total, m, total)) << uci.out;
+    EXPECT_EQ(std::stoll(m[1].str()), StrongSignature());
+
+    // The console's bench sets up the benchmark position and searches nothing.
+    const EngineRun console = RunEngineIn(dir, "bench\nquit\n");
+    EXPECT_EQ(console.out.find(" nps"), std::string::npos) << console.out;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kh_test
