@@ -23,8 +23,10 @@ constexpr const char* USAGE =
     "usage: kestrelhaven-book build [--max-ply N] [--min-games N] [--threads N] [--shard] [--quiet] -o OUT.bin "
     "IN.pgn...\n"
     "       kestrelhaven-book merge [--min-games N] [--shard] -o OUT.bin A.bin B.bin...\n"
+    "       kestrelhaven-book --help\n"
     "  IN.pgn may be - for standard input. --shard writes the unfiltered counts of a part of the games;\n"
-    "  merging such shards gives the book of all their games.\n";
+    "  merging such shards gives the book of all their games. merge takes polyglot books only (whole\n"
+    "  16-byte entries, keys in order) and refuses any other file.\n";
 
 struct Arguments {
     BookBuildOptions options;
@@ -122,11 +124,31 @@ int Build(const Arguments& args) {
     return Write(args, args.options.shard ? ShardBook(book) : FinishedBook(book, args.options.min_games)) ? 0 : 1;
 }
 
+// "" when the file read is a polyglot book as far as its shape tells: whole 16-byte entries,
+// keys in order. Anything else (a PGN file, a book of our own format) would merge as noise.
+std::string WhyNotABook(const std::string& name, const std::vector<PolyglotEntry>& entries) {
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(name, ec);
+    if (!ec && bytes % POLYGLOT_ENTRY_SIZE != 0)
+        return "its " + std::to_string(bytes) + " bytes are not a whole number of 16-byte entries";
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        if (entries[i].key < entries[i - 1].key)
+            return "its keys are not in order (entry " + std::to_string(i + 1) + " has a smaller key than entry " +
+                   std::to_string(i) + ")";
+    return "";
+}
+
 int Merge(const Arguments& args) {
     TallyTable book;
     std::vector<PolyglotEntry> entries;
     for (const std::string& name : args.inputs) {
         if (!ReadPolyglotFile(name.c_str(), entries)) return 1;
+        const std::string why = WhyNotABook(name, entries);
+        if (!why.empty()) {
+            std::fprintf(stderr, "kestrelhaven-book: %s is not a polyglot book: %s; nothing written\n", name.c_str(),
+                         why.c_str());
+            return 1;
+        }
         AddBookEntries(book, entries);
     }
     if (args.options.shard) return Write(args, ShardBook(book)) ? 0 : 1;
@@ -158,6 +180,11 @@ int main(int argc, char** argv) {
     // A file size limit (ulimit -f) then fails the write, which is reported and leaves no
     // temporary file behind, instead of killing the program in the middle of it.
     std::signal(SIGXFSZ, SIG_IGN);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") != 0 && std::strcmp(argv[i], "-h") != 0) continue;
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
     for (const Command& c : commands) {
         if (argc < 2 || std::strcmp(argv[1], c.name) != 0) continue;
         Arguments args;

@@ -225,6 +225,9 @@ TEST_F(PolyglotBuild, OrdinaryBooksMergeByAddingWeights) {
 // existing output is replaced only by a complete book.
 TEST_F(PolyglotBuild, FailuresLeaveTheOutputAlone) {
     WriteFile(PathOf("old.bin"), "previous");
+    const std::string entry_a(16, 'a'), entry_b(16, 'b');
+    WriteFile(PathOf("unsorted.bin"), entry_b + entry_a);
+    WriteFile(PathOf("ragged.bin"), entry_a + entry_b + "x");
     std::filesystem::create_directory(PathOf("folder.pgn"));
     struct Case {
         std::string arguments;
@@ -236,6 +239,10 @@ TEST_F(PolyglotBuild, FailuresLeaveTheOutputAlone) {
         {"build -o old.bin folder.pgn", 1, "it is a folder"},
         {"build -o old.bin " + Shell(WCC_PGN) + " missing.pgn", 1, "Cannot read missing.pgn"},
         {"merge -o old.bin missing.bin", 1, "Cannot read missing.bin"},
+        // Only polyglot books merge: a PGN file or a book of another shape is refused.
+        {"merge -o old.bin " + Shell(WCC_PGN), 1, "is not a polyglot book"},
+        {"merge -o old.bin unsorted.bin", 1, "unsorted.bin is not a polyglot book: its keys are not in order"},
+        {"merge -o old.bin ragged.bin", 1, "its 33 bytes are not a whole number of 16-byte entries"},
         {"build -o old.bin " + Shell(WCC_PGN) + " ./old.bin", 1, "it is the input file ./old.bin"},
         {"build -o no-such-folder/out.bin " + Shell(WCC_PGN), 1, "no-such-folder/out.bin"},
         {"build --max-ply -3 -o old.bin " + Shell(WCC_PGN), 2, "--max-ply needs a number"},
@@ -290,6 +297,19 @@ TEST_F(PolyglotBuild, DanglingLinksAndLongNamesAreWritten) {
     EXPECT_TRUE(std::filesystem::is_symlink(PathOf("link.bin")));
     EXPECT_GT(ReadFile(PathOf("books/new.bin")).size(), 0u);
     EXPECT_EQ(ReadFile(PathOf(long_name)), ReadFile(PathOf("books/new.bin")));
+}
+
+// --help is a question, not a mistake: the usage on standard output and status 0.
+TEST_F(PolyglotBuild, HelpPrintsTheUsage) {
+    for (const char* arguments : {"--help", "-h", "merge --help"}) {
+        SCOPED_TRACE(arguments);
+        const std::string command =
+            "cd " + Shell(dir_.string()) + " && " + Shell(KH_BOOK_TOOL) + " " + arguments + " > tool.out 2> tool.err";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(ReadFile(PathOf("tool.out")).rfind("usage: kestrelhaven-book build", 0), 0u);
+        EXPECT_EQ(ReadFile(PathOf("tool.err")), "");
+    }
 }
 
 }  // namespace
