@@ -13,6 +13,7 @@
 #include "board/ticks.h"
 #include "board/zobrist.h"
 #include "book/files/data_files.h"
+#include "book/files/embedded.h"
 #include "book/files/input_file.h"
 #include "book/opening_book.h"
 #include "book/own/book.h"
@@ -58,16 +59,12 @@ void SetIniKey(const char* key, const char* value, int use_default) {
         if (std::strcmp(key, k.key) == 0) k.set(use_default ? nullptr : value);
 }
 
-void ReadIniFile(const char* name) {
+namespace {
+
+// Every "#" starts an entry of two words, key and value; the keys absent from the file take
+// their defaults. Closes the file; `path` names it in a report of a failed read.
+void ReadIniEntries(std::FILE* f, const char* path) {
     std::array<bool, std::size(ini_keys)> found{};
-    const std::string path = FindDataFile(name);
-    std::FILE* f = OpenInputFile(path.c_str(), "r", Report::UNUSUAL);
-    if (!f) {
-        std::printf("No %s file found - setting INI keys to default values.\n", name);
-        for (const IniKey& k : ini_keys) k.set(nullptr);
-        return;
-    }
-    std::printf("%s found. Loading engine attributes.\n", name);
     char key[INI_KEY_SIZE];
     std::string value;
     for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) {
@@ -82,10 +79,28 @@ void ReadIniFile(const char* name) {
             break;
         }
     }
-    ReadFailed(f, path.c_str());
+    ReadFailed(f, path);
     for (std::size_t i = 0; i < std::size(ini_keys); ++i)
         if (!found[i]) ini_keys[i].set(nullptr);
     std::fclose(f);
+}
+
+}  // namespace
+
+// Without a file anywhere, the play binary reads the settings built into it (the ini it was
+// built with), so that an engine copied alone runs as its own folder would have it run.
+void ReadIniFile(const char* name) {
+    const std::string path = FindDataFile(name);
+    if (std::FILE* f = OpenInputFile(path.c_str(), "r", Report::UNUSUAL)) {
+        std::printf("%s found. Loading engine attributes.\n", name);
+        ReadIniEntries(f, path.c_str());
+    } else if (std::FILE* built_in = OpenEmbeddedFile(embedded_ini)) {
+        std::printf("No %s file found - using the settings built into the engine.\n", name);
+        ReadIniEntries(built_in, name);
+    } else {
+        std::printf("No %s file found - setting INI keys to default values.\n", name);
+        for (const IniKey& k : ini_keys) k.set(nullptr);
+    }
 }
 
 void InitEngine() {
@@ -93,7 +108,11 @@ void InitEngine() {
     std::atexit(FreeTT);
     std::atexit(FreeBook);
     AllocTT();
-    AllocOpeningBook(settings.book_file.c_str());
+    const bool built_in_book = EmbeddedBookStandsIn(settings.book_file.c_str());
+    if (built_in_book)
+        AllocEmbeddedBook(settings.book_file.c_str());
+    else
+        AllocOpeningBook(settings.book_file.c_str());
     side = WHITE;
     xside = BLACK;
     ep = NO_SQUARE;
@@ -101,6 +120,9 @@ void InitEngine() {
     InitMoveTables();
     InitZobrist();
     NewGame(1);
-    LoadOpeningBook(settings.book_file.c_str());
+    if (built_in_book)
+        LoadEmbeddedBook(settings.book_file.c_str());
+    else
+        LoadOpeningBook(settings.book_file.c_str());
     SeedRand(GetTicks());
 }

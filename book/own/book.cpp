@@ -6,6 +6,7 @@
 #include <string>
 
 #include "book/files/data_files.h"
+#include "book/files/embedded.h"
 #include "book/files/input_file.h"
 #include "book/own/probe.h"
 
@@ -64,11 +65,13 @@ int BookFileEntries(const char* name) {
     return entries > INT_MAX ? -1 : static_cast<int>(entries);
 }
 
-void AllocBook(const char* name) {
+namespace {
+
+void AllocEntries(int entries) {
     // A second allocation (the tests make several) replaces the first instead of leaking it.
     std::free(book);
     book = nullptr;
-    book_size = BookFileEntries(name);
+    book_size = entries;
     book_footprint_mb = static_cast<float>(book_size) * 16.0f / 1000000.0f;
     // Zero-filled, so every slot the file does not fill has key 0 and ends a probe's scan.
     if (book_size > 0)
@@ -81,13 +84,9 @@ void AllocBook(const char* name) {
     std::printf("Book size: %d\tBook memory footprint: %.2f MB\n", book_size, static_cast<double>(book_footprint_mb));
 }
 
-int LoadBook(const char* name) {
-    const std::string path = FindDataFile(name);
-    std::FILE* f = OpenInputFile(path.c_str(), "rb", Report::UNUSUAL);
-    if (!f) {
-        std::printf("Book file %s not found.\n", name);
-        return 0;
-    }
+// Reads the header and the records of an open book, closes it and says how it went; `path`
+// names the file in a report of a failed read.
+int LoadFrom(std::FILE* f, const char* name, const char* path) {
     char header[BOOK_HEADER_SIZE];
     if (std::fread(header, 1, BOOK_HEADER_SIZE, f) != BOOK_HEADER_SIZE) {
         std::fclose(f);
@@ -103,11 +102,48 @@ int LoadBook(const char* name) {
     const int slots = book ? book_size : 0;
     for (int i = 0; i < slots && ReadBookEntry(f, book[i]); ++i) {
     }
-    ReadFailed(f, path.c_str());
+    ReadFailed(f, path);
     std::fclose(f);
     IndexBook();
     std::printf("Opening book %s loaded!\n", name);
     return 1;
+}
+
+}  // namespace
+
+void AllocBook(const char* name) { AllocEntries(BookFileEntries(name)); }
+
+int LoadBook(const char* name) {
+    const std::string path = FindDataFile(name);
+    std::FILE* f = OpenInputFile(path.c_str(), "rb", Report::UNUSUAL);
+    if (!f) {
+        std::printf("Book file %s not found.\n", name);
+        return 0;
+    }
+    return LoadFrom(f, name, path.c_str());
+}
+
+bool EmbeddedBookStandsIn(const char* name) {
+    if (!embedded_book.bytes || !embedded_book.name || std::strcmp(name, embedded_book.name) != 0) return false;
+    std::FILE* f = OpenInputFile(FindDataFile(name).c_str(), "rb", Report::QUIET);
+    if (!f) return true;
+    std::fclose(f);
+    return false;
+}
+
+void AllocEmbeddedBook(const char* name) {
+    std::printf("Using the copy of %s built into the engine.\n", name);
+    const std::size_t entries = embedded_book.size / BOOK_ENTRY_SIZE - 1;
+    AllocEntries(embedded_book.size < BOOK_ENTRY_SIZE || entries > INT_MAX ? -1 : int(entries));
+}
+
+int LoadEmbeddedBook(const char* name) {
+    std::FILE* f = OpenEmbeddedFile(embedded_book);
+    if (!f) {
+        std::printf("The copy of %s built into the engine cannot be read.\n", name);
+        return 0;
+    }
+    return LoadFrom(f, name, name);
 }
 
 void FreeBook() {

@@ -29,6 +29,14 @@ int BookFileEntries(const char* name);
 void AllocBook(const char* name);
 // 1 when the file's records were read into `book`, 0 otherwise.
 int LoadBook(const char* name);
+
+// True when the play binary carries a copy of the book called `name` (the default book,
+// book/files/embedded.h) and no place has a file of that name: start-up then sizes and loads
+// that copy instead, with these two, which print what AllocBook and LoadBook print, after a
+// line saying where the book comes from.
+bool EmbeddedBookStandsIn(const char* name);
+void AllocEmbeddedBook(const char* name);
+int LoadEmbeddedBook(const char* name);
 void FreeBook();
 
 // Little-endian, field by field, so the file does not depend on the host's byte order.

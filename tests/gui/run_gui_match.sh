@@ -19,6 +19,7 @@
 #         KH_GUI_POSITIONS, KH_GUI_FEN_OPPONENT)
 #   uci   engine vs fairymax with the engine under its UCI driver, xboard reaching it through
 #         polyglot (-fUCI), base time plus increment  (KH_GUI_UCI_GAMES, KH_GUI_UCI_TC, KH_GUI_UCI_INC)
+# KH_GUI_LONE=1 starts the engine alone in its folder (no ini, no book beside it).
 # KH_GUI_MATCHES names the matches to play (default: the first four, "tc st self fen").
 # Colours alternate from game to game. xboard's -tc and -st take minutes[:seconds].
 # KH_GUI_SEQUENTIAL=1 runs the matches one after the other instead.
@@ -87,7 +88,14 @@ CONVERT=/usr/bin/convert
 WORK="$ART/work"
 rm -rf "$WORK"
 mkdir -p "$WORK"
-cp -r "$PLAY_DIR" "$WORK/play"
+if [ "${KH_GUI_LONE:-0}" = 1 ]; then
+    # The engine alone in its folder, as a user copies it into a GUI's: it must start with the
+    # book built into it.
+    mkdir -p "$WORK/play"
+    say "the engine alone in its folder: no ini, no book beside it"
+else
+    cp -r "$PLAY_DIR" "$WORK/play"
+fi
 cp "$ENGINE" "$WORK/play/kestrelhaven"
 INI="$WORK/play/kestrelhaven_5_00.ini"
 BOOK=iccf10k.khv
@@ -95,7 +103,9 @@ if [ -f "$INI" ]; then
     b=$(tr -s ' \t\r\n' '   ' <"$INI" | grep -o '#[[:space:]]*OPENING_BOOK_FILENAME [^ ]*' | tail -n 1 | awk '{print $NF}')
     [ -n "$b" ] && BOOK=$b
 fi
-if [ -f "$WORK/play/$BOOK" ]; then
+if [ "${KH_GUI_LONE:-0}" = 1 ]; then
+    :
+elif [ -f "$WORK/play/$BOOK" ]; then
     say "book $BOOK: $(stat -c %s "$WORK/play/$BOOK") bytes from the play folder"
 else
     # xboard refuses an engine whose start-up output says "not found", so give it an empty book.

@@ -22,6 +22,9 @@ if(KH_BASH)
       # and a check that only taking en passant answers, which the engine plays once and
       # receives once. The engine plays itself there, so that both sides read the set-ups.
       setup       fen      KH_GUI_POSITIONS=${CMAKE_SOURCE_DIR}/tests/gui/setup_positions.fen|KH_GUI_FEN_OPPONENT=self|KH_GUI_FEN_GAMES=6
+      # The engine copied alone into its folder, as users install engines: it starts on the
+      # book and settings built into it.
+      lone        tc       KH_GUI_LONE=1|KH_GUI_TC_GAMES=2
       # The engine under its UCI driver, reached through polyglot as xboard's -fUCI adapter,
       # against fairymax at a Fischer clock.
       uci         uci      -)
