@@ -47,6 +47,18 @@ std::FILE* OpenInputFile(const char* path, const char* mode, Report report) {
     return f;
 }
 
+std::FILE* OpenInputStream(const char* path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::directory) {
+        ReportFileProblem("read", path, TypeName(status.type()));
+        return nullptr;
+    }
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) ReportFileProblem("read", path, std::strerror(errno));
+    return f;
+}
+
 bool ReadFailed(std::FILE* f, const char* name) {
     if (!std::ferror(f)) return false;
     ReportFileProblem("read", name, std::strerror(errno));

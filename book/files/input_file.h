@@ -12,6 +12,9 @@ enum class Report { QUIET, UNUSUAL, ALL };
 // never end, and a folder opens but reads as nothing. A file that is not there is reported
 // only with Report::ALL.
 std::FILE* OpenInputFile(const char* path, const char* mode, Report report);
+// The same for a file read from start to end once, as the book builder reads its games: any
+// stream will do (a FIFO, a process substitution's /dev/fd/N, a device), only not a folder.
+std::FILE* OpenInputStream(const char* path);
 // "Cannot <action> <name>: <reason>" on standard error.
 void ReportFileProblem(const char* action, const char* name, const char* reason);
 // True when reading `f` failed (not merely ended); the system's reason goes to standard error.

@@ -139,6 +139,11 @@ bool PgnLexer::Next(PgnGame& game) {
             ++at_;
             continue;
         }
+        // Files joined by cat keep each one's byte-order mark: one at a line start is nothing.
+        if (line_start_ && ByteOrderMark(data_ + at_, size_ - at_)) {
+            at_ += 3;
+            continue;
+        }
         if (kind == BLANK) {
             ++at_;
             continue;
@@ -219,6 +224,10 @@ std::size_t LastPgnGameStart(std::string_view text) {
             line_start = true;
             after_tag = false;
             ++at;
+            continue;
+        }
+        if (line_start && ByteOrderMark(data + at, size - at)) {
+            at += 3;
             continue;
         }
         if (kind == BLANK) {

@@ -3,9 +3,10 @@
 // The lexer knows the PGN export and import formats as real files use them: tag pairs,
 // `{...}` comments over several lines (holding `[` or `;`), `;` comments to the end of the
 // line, `%` escape lines, nested `(...)` variations, `$n` NAGs, `!`/`?` marks, move numbers
-// with one dot, three dots or none, game termination markers, CR-LF line ends and a UTF-8
-// byte-order mark. A tag is only read where a line starts (or right after another tag on the
-// same line), never inside a comment; a tag line after a game's moves starts the next game.
+// with one dot, three dots or none, game termination markers, CR-LF line ends and UTF-8
+// byte-order marks (at the start or at any line start, as files joined by cat have them). A
+// tag is only read where a line starts (or right after another tag on the same line), never
+// inside a comment; a tag line after a game's moves starts the next game.
 //
 // It holds no global state and never touches the board: each thread may lex its own buffer.
 // Move tokens and tags are views into the buffer, and the vectors of a PgnGame are reused from

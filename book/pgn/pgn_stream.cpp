@@ -35,6 +35,13 @@ bool PgnChunkReader::Next(std::string& chunk) {
         // The last game may go on in the next block: keep it back. While the text holds a
         // single game, read on until a second one starts or the input ends.
         const std::size_t cut = LastPgnGameStart(pending_);
+        // Text without a game start in MAX_RUN_BYTES is no game anyone played: it goes out as
+        // it stands, cut there, so memory stays bounded whatever the input.
+        if (cut == 0 && pending_.size() >= MAX_RUN_BYTES) {
+            chunk.swap(pending_);
+            pending_.clear();
+            return true;
+        }
         if (cut > 0) {
             chunk.assign(pending_, 0, cut);
             pending_.erase(0, cut);

@@ -13,6 +13,8 @@ public:
     // Puts the next run of whole games into `chunk`; false once the input is used up. A game is
     // never split between two runs, and lexing the runs one after another gives exactly the
     // games of lexing the whole input at once. A run may also hold only text between games.
+    // Only text of MAX_RUN_BYTES without a game start is handed out cut, as a run of its own.
+    static constexpr std::size_t MAX_RUN_BYTES = std::size_t{4} << 20;
     bool Next(std::string& chunk);
     // True when reading stopped on a read error rather than at the end of the input.
     bool Failed() const { return failed_; }

@@ -81,7 +81,7 @@ void ReadInputs(Pipeline& p, const std::vector<std::string>& inputs) {
     bool failed = false;
     for (const std::string& name : inputs) {
         const bool is_stdin = name == "-";
-        std::FILE* in = is_stdin ? stdin : OpenInputFile(name.c_str(), "rb", Report::ALL);
+        std::FILE* in = is_stdin ? stdin : OpenInputStream(name.c_str());
         if (!in) {
             failed = true;
             break;

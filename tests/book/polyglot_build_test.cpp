@@ -284,6 +284,43 @@ TEST_F(PolyglotBuild, FailingSystemsStopWithAMessage) {
     }
 }
 
+// Games come from any stream: a FIFO, /dev/stdin, or a file whose byte-order mark stands at a
+// later game's start (as cat of files saved on Windows makes). Each gives the book of the same
+// games read from a plain file.
+TEST_F(PolyglotBuild, GamesFromAnyStream) {
+    const std::string games = ReadFile(WCC_PGN);
+    const std::size_t second = games.find("\n[Event ", 1) + 1;
+    WriteFile(PathOf("joined.pgn"), games.substr(0, second) + "\xEF\xBB\xBF" + games.substr(second));
+    ASSERT_EQ(Tool("build --quiet -o plain.bin " + Shell(WCC_PGN)).status, 0);
+    const std::string plain = ReadFile(PathOf("plain.bin"));
+    ASSERT_GT(plain.size(), 0u);
+    ASSERT_EQ(std::system(("mkfifo " + Shell(PathOf("games.fifo"))).c_str()), 0);
+    struct Case {
+        const char* name;
+        std::string limits, input;
+    };
+    const Case cases[] = {
+        {"fifo", "timeout 60 cat " + Shell(WCC_PGN) + " > games.fifo &", "games.fifo"},
+        {"stdin", "exec < " + Shell(WCC_PGN) + ";", "/dev/stdin"},
+        {"byte-order mark", "", "joined.pgn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ran ran = Tool("build --quiet -o out.bin " + c.input, c.limits);
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        EXPECT_TRUE(ReadFile(PathOf("out.bin")) == plain);
+    }
+}
+
+// Text without a game boundary is read in bounded memory: 300 MB of one endless move list
+// pass through a build limited to 400 MB of address space.
+TEST_F(PolyglotBuild, TextWithoutGameBoundariesIsReadInBoundedMemory) {
+    const Ran ran = Tool("build --quiet --threads 1 -o endless.bin -",
+                         "mkfifo endless.fifo && (yes '1. e4 e5' | head -c 300000000 > endless.fifo &) && "
+                         "ulimit -v 400000 && exec < endless.fifo &&");
+    EXPECT_EQ(ran.status, 0) << ran.err.substr(0, 2000);
+}
+
 // A link to a book not written yet is kept and the book written where it points; a name as
 // long as the file system allows still gets a temporary file beside it.
 TEST_F(PolyglotBuild, DanglingLinksAndLongNamesAreWritten) {
