@@ -1,21 +1,29 @@
 #include "search/strong/evaluation/strong_eval.h"
 
 #include <mutex>
+#include <string>
 
-#include "search/strong/evaluation/strong_tables.h"
+#include "search/strong/evaluation/strong_trace.h"
 
 namespace strong {
 
 namespace {
 
-struct Score {
-    int mg = 0, eg = 0;
+// The terms go to a sink: the engine's sums its weights, the trace's counts the terms.
+struct ScoreSink {
+    std::array<Phased, 2> total{};
+    void Add(int color, int term, int times = 1) {
+        total[color].mg += strong_weights[term].mg * times;
+        total[color].eg += strong_weights[term].eg * times;
+    }
+    void KingAttack(int color, int value) { total[color].mg += value; }
 };
 
-inline void Add(Score& s, Phased p, int times = 1) {
-    s.mg += p.mg * times;
-    s.eg += p.eg * times;
-}
+struct TraceSink {
+    StrongTrace& trace;
+    void Add(int color, int term, int times = 1) { trace.count[term][color] += times; }
+    void KingAttack(int color, int value) { trace.king_attack[color] = value; }
+};
 
 constexpr Bitboard FileBB(int f) { return FILE_A_BB << f; }
 
@@ -39,11 +47,6 @@ static_assert(passed_span[WHITE][8] ==
               (SquareBB(16) | SquareBB(17) | SquareBB(24) | SquareBB(25) | SquareBB(32) | SquareBB(33) | SquareBB(40) |
                SquareBB(41) | SquareBB(48) | SquareBB(49) | SquareBB(56) | SquareBB(57)));
 
-constexpr std::array<const std::array<int, 64>*, 7> mg_tables = {
-    nullptr, &strong_pawn_mg, &strong_knight, &strong_bishop, &strong_rook, &strong_queen, &strong_king_mg};
-constexpr std::array<const std::array<int, 64>*, 7> eg_tables = {
-    nullptr, &strong_pawn_eg, &strong_knight, &strong_bishop, &strong_rook, &strong_queen, &strong_king_eg};
-
 Bitboard PawnAttacks(const Position& p, int color) {
     const Bitboard pawns = Pieces(p, color, PAWN);
     if (color == WHITE) return ((pawns << 7) & ~FILE_H_BB) | ((pawns << 9) & ~FILE_A_BB);
@@ -56,15 +59,28 @@ void FillPsq() {
     for (int color = WHITE; color <= BLACK; ++color)
         for (int type = PAWN; type <= KING; ++type)
             for (int sq = 0; sq < 64; ++sq) {
-                const int i = TableIndex(sq, color), sign = color == WHITE ? 1 : -1;
-                psq_table[MakePiece(color, type)][sq] = {sign * (strong_piece_value[type].mg + (*mg_tables[type])[i]),
-                                                         sign * (strong_piece_value[type].eg + (*eg_tables[type])[i])};
+                const Phased place = strong_weights[PstTerm(type, TableIndex(sq, color))];
+                const Phased value = type == KING ? Phased{0, 0} : strong_weights[PieceValueTerm(type)];
+                const int sign = color == WHITE ? 1 : -1;
+                psq_table[MakePiece(color, type)][sq] = {sign * (value.mg + place.mg), sign * (value.eg + place.eg)};
             }
 }
 
+// Material and placement, which the board otherwise keeps summed as pieces move.
+void Placement(const Position& p, TraceSink& out, int color) {
+    for (int piece = PAWN; piece <= KING; ++piece) {
+        Bitboard pieces = Pieces(p, color, piece);
+        while (pieces) {
+            const int sq = PopLsb(pieces);
+            if (piece != KING) out.Add(color, PieceValueTerm(piece));
+            out.Add(color, PstTerm(piece, TableIndex(sq, color)));
+        }
+    }
+}
+
 // Mobility, rooks on open files, and the pressure on the enemy king's surroundings.
-Score Activity(const Position& p, int color) {
-    Score s;
+template <typename Sink>
+void Activity(const Position& p, Sink& out, int color) {
     const Bitboard occupied = Occupied(p);
     const Bitboard area = ~p.colors[color] & ~PawnAttacks(p, color ^ 1);
     const int enemy_king = KingOf(p, color ^ 1);
@@ -77,23 +93,22 @@ Score Activity(const Position& p, int color) {
         while (pieces) {
             const int sq = PopLsb(pieces);
             const Bitboard reach = PieceAttacks(piece, sq, occupied);
-            Add(s, mobility_weight[piece], PopCount(reach & area) - mobility_base[piece]);
+            out.Add(color, MobilityTerm(piece), PopCount(reach & area) - mobility_base[piece]);
             if (const int hits = PopCount(reach & zone)) {
                 attack_units += hits * king_attack_weight[piece];
                 ++attackers;
             }
             if (piece == ROOK && !(FileBB(File(sq)) & own_pawns))
-                Add(s, (FileBB(File(sq)) & enemy_pawns) ? ROOK_HALF_OPEN_FILE : ROOK_OPEN_FILE);
+                out.Add(color, (FileBB(File(sq)) & enemy_pawns) ? ROOK_HALF_OPEN_FILE : ROOK_OPEN_FILE);
         }
     }
     // One attacker is no threat; several together grow quickly dangerous.
-    if (attackers >= 2) s.mg += attack_units * attack_units * attackers / 8;
-    if (PopCount(Pieces(p, color, BISHOP)) >= 2) Add(s, BISHOP_PAIR);
-    return s;
+    out.KingAttack(color, attackers >= 2 ? attack_units * attack_units * attackers / 8 : 0);
+    if (PopCount(Pieces(p, color, BISHOP)) >= 2) out.Add(color, BISHOP_PAIR);
 }
 
-Score Pawns(const Position& p, int color) {
-    Score s;
+template <typename Sink>
+void Pawns(const Position& p, Sink& out, int color) {
     const Bitboard own = Pieces(p, color, PAWN);
     const Bitboard enemy = Pieces(p, color ^ 1, PAWN);
     Bitboard pawns = own;
@@ -101,26 +116,52 @@ Score Pawns(const Position& p, int color) {
         const int sq = PopLsb(pawns);
         const int f = File(sq);
         const Bitboard neighbours = (f > 0 ? FileBB(f - 1) : 0) | (f < 7 ? FileBB(f + 1) : 0);
-        if (!(own & neighbours)) Add(s, ISOLATED_PAWN);
-        if (own & FileBB(f) & passed_span[color][sq]) Add(s, DOUBLED_PAWN);
-        if (!(enemy & passed_span[color][sq])) Add(s, passed_bonus[color == WHITE ? Rank(sq) : 7 - Rank(sq)]);
+        if (!(own & neighbours)) out.Add(color, ISOLATED_PAWN);
+        if (own & FileBB(f) & passed_span[color][sq]) out.Add(color, DOUBLED_PAWN);
+        if (!(enemy & passed_span[color][sq])) out.Add(color, PassedPawnTerm(color == WHITE ? Rank(sq) : 7 - Rank(sq)));
     }
-    return s;
 }
 
 // Pawns on the three files in front of a king that has left the centre.
-int Shelter(const Position& p, int color) {
+template <typename Sink>
+void Shelter(const Position& p, Sink& out, int color) {
     const int king = KingOf(p, color);
-    if (king == NO_SQUARE) return 0;
+    if (king == NO_SQUARE) return;
     const int f = File(king);
-    if (f == 3 || f == 4) return 0;
+    if (f == 3 || f == 4) return;
     const int home = color == WHITE ? Rank(king) : 7 - Rank(king);
-    if (home > 1) return -20;
+    if (home > 1) return out.Add(color, KING_EXPOSED);
     Bitboard files = FileBB(f) | (f > 0 ? FileBB(f - 1) : 0) | (f < 7 ? FileBB(f + 1) : 0);
     const Bitboard front = passed_span[color][king] & files;
     const Bitboard near =
         color == WHITE ? front & (0xFFFFULL << (8 * (Rank(king) + 1))) : front & (0xFFFFULL << (8 * (Rank(king) - 2)));
-    return SHIELD_PAWN * PopCount(near & Pieces(p, color, PAWN)) - 2 * SHIELD_PAWN;
+    out.Add(color, SHIELD_PAWN, PopCount(near & Pieces(p, color, PAWN)) - 2);
+}
+
+// Everything but material and placement.
+template <typename Sink>
+void Terms(const Position& p, Sink& out) {
+    for (int c = WHITE; c <= BLACK; ++c) {
+        Activity(p, out, c);
+        Pawns(p, out, c);
+        Shelter(p, out, c);
+    }
+}
+
+// Without pawns, a lead of less than a rook rarely wins.
+bool LoneMinor(const Position& p, int color) {
+    const Bitboard own = p.colors[color];
+    return !Pieces(p, color, PAWN) && PopCount(own & ~p.pieces[KING]) <= 1 &&
+           !(own & (p.pieces[ROOK] | p.pieces[QUEEN]));
+}
+
+// White's middlegame and endgame sums blended by the phase, turned to the side to move.
+int Blend(int mg, int eg, int phase, const std::array<bool, 2>& lone_minor, int to_move) {
+    int value = (mg * phase + eg * (PHASE_FULL - phase)) / PHASE_FULL;
+    if (lone_minor[value > 0 ? WHITE : BLACK]) value /= 16;
+    value = to_move == WHITE ? value : -value;
+    value += TEMPO;
+    return value > STRONG_EVAL_LIMIT ? STRONG_EVAL_LIMIT : value < -STRONG_EVAL_LIMIT ? -STRONG_EVAL_LIMIT : value;
 }
 
 std::once_flag init_once;
@@ -136,26 +177,40 @@ int Phase(const Position& p) {
 }
 
 int Evaluate(const Position& p) {
+    ScoreSink sums;
+    Terms(p, sums);
     // Material and placement come summed by the board, White minus Black.
-    int mg = Current(p).psq.mg, eg = Current(p).psq.eg;
-    for (int c = WHITE; c <= BLACK; ++c) {
-        const int sign = c == WHITE ? 1 : -1;
-        const Score activity = Activity(p, c), pawns = Pawns(p, c);
-        mg += sign * (activity.mg + pawns.mg + Shelter(p, c));
-        eg += sign * (activity.eg + pawns.eg);
-    }
-    const int phase = Phase(p);
-    int value = (mg * phase + eg * (PHASE_FULL - phase)) / PHASE_FULL;
-    // Without pawns, a lead of less than a rook rarely wins.
-    const int leader = value > 0 ? WHITE : BLACK;
-    if (!Pieces(p, leader, PAWN)) {
-        const int minor_or_less = PopCount(p.colors[leader] & ~p.pieces[KING]) <= 1 &&
-                                  !(p.colors[leader] & (p.pieces[ROOK] | p.pieces[QUEEN]));
-        if (minor_or_less) value /= 16;
-    }
-    value = p.side == WHITE ? value : -value;
-    value += TEMPO;
-    return value > STRONG_EVAL_LIMIT ? STRONG_EVAL_LIMIT : value < -STRONG_EVAL_LIMIT ? -STRONG_EVAL_LIMIT : value;
+    const int mg = Current(p).psq.mg + sums.total[WHITE].mg - sums.total[BLACK].mg;
+    const int eg = Current(p).psq.eg + sums.total[WHITE].eg - sums.total[BLACK].eg;
+    return Blend(mg, eg, Phase(p), {LoneMinor(p, WHITE), LoneMinor(p, BLACK)}, p.side);
+}
+
+void TraceEvaluation(const Position& p, StrongTrace& t) {
+    t = StrongTrace{};
+    TraceSink sink{t};
+    for (int c = WHITE; c <= BLACK; ++c) Placement(p, sink, c);
+    Terms(p, sink);
+    t.lone_minor = {LoneMinor(p, WHITE), LoneMinor(p, BLACK)};
+    t.phase = Phase(p);
+    t.side = p.side;
 }
 
 }  // namespace strong
+
+int EvaluateTrace(const StrongTrace& t, const std::array<Phased, STRONG_TERM_COUNT>& weights) {
+    int mg = t.king_attack[WHITE] - t.king_attack[BLACK], eg = 0;
+    for (int term = 0; term < STRONG_TERM_COUNT; ++term) {
+        const int n = t.count[term][WHITE] - t.count[term][BLACK];
+        mg += n * weights[term].mg;
+        eg += n * weights[term].eg;
+    }
+    return strong::Blend(mg, eg, t.phase, t.lone_minor, t.side);
+}
+
+std::string StrongTermName(int term) {
+    if (term < NAMED_TERM_COUNT) return strong_term_names[term];
+    static constexpr const char* pieces[] = {"", "pawn", "knight", "bishop", "rook", "queen", "king"};
+    const int piece = (term - NAMED_TERM_COUNT) / 64 + PAWN, entry = (term - NAMED_TERM_COUNT) % 64;
+    const int sq = entry ^ 56;  // the square a white piece reads this entry from
+    return std::string(pieces[piece]) + "_pst[" + char('a' + File(sq)) + char('1' + Rank(sq)) + "]";
+}

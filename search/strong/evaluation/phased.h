@@ -1,0 +1,6 @@
+// A weight or a score in two parts, blended by the material left: middlegame and endgame.
+#pragma once
+
+struct Phased {
+    int mg, eg;
+};
