@@ -49,6 +49,13 @@ double SampleEval(const TuneSet& set, const TuneSample& s, const std::vector<Tun
     return s.scale * (s.mg_share * mg + (1 - s.mg_share) * eg) + s.fixed_after;
 }
 
+void BlendTargets(TuneSet& set, const std::vector<float>& results, double k, double result_share) {
+    for (std::size_t i = 0; i < set.samples.size(); ++i) {
+        TuneSample& s = set.samples[i];
+        s.target = float(result_share * results[i] + (1 - result_share) * WinProbability(k, s.score));
+    }
+}
+
 double WinProbability(double k, double eval) { return 1 / (1 + std::pow(10.0, -k * eval / 400)); }
 
 double MeanError(const TuneSet& set, const std::vector<TuneWeight>& w, double k, int threads) {
@@ -97,6 +104,7 @@ void TexelTune(const TuneSet& set, std::vector<TuneWeight>& w, double k, const T
     PartPool pool(settings.threads);
     const std::size_t terms = w.size(), parts = pool.parts();
     std::vector<TuneWeight> m(terms, TuneWeight{0, 0}), v(terms, TuneWeight{0, 0});
+    const std::vector<TuneWeight> start = w;
     const double n = set.samples.empty() ? 1 : double(set.samples.size());
     for (int epoch = 1; epoch <= settings.epochs; ++epoch) {
         std::vector<std::vector<TuneWeight>> partial(parts, std::vector<TuneWeight>(terms, TuneWeight{0, 0}));
@@ -112,6 +120,8 @@ void TexelTune(const TuneSet& set, std::vector<TuneWeight>& w, double k, const T
             if (t < settings.frozen.size() && settings.frozen[t]) continue;
             TuneWeight g{0, 0};
             for (const auto& p : partial) g.mg += p[t].mg / n, g.eg += p[t].eg / n;
+            g.mg += 2 * settings.prior * (w[t].mg - start[t].mg);
+            g.eg += 2 * settings.prior * (w[t].eg - start[t].eg);
             double* const weights[2] = {&w[t].mg, &w[t].eg};
             const double grads[2] = {g.mg, g.eg};
             double* const firsts[2] = {&m[t].mg, &m[t].eg};

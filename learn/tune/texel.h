@@ -13,6 +13,10 @@ struct TexelSettings {
     double rate = 1.0;  // Adam's step in centipawns
     double beta1 = 0.9, beta2 = 0.999;
     std::vector<bool> frozen;  // by term; a frozen term keeps its weights (empty: none frozen)
+    // Adds prior * (w - w0)^2 per weight to the error, w0 the weights the run starts from: Adam
+    // moves a term seen in a handful of positions as fast as a common one, and the prior keeps
+    // such a term near its start unless many positions pull it away.
+    double prior = 0;
 };
 
 // The win probability the logistic gives an evaluation: 1 / (1 + 10^(-k * e / 400)).

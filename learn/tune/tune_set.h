@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+// Four bytes: a set of millions of positions with dozens of terms each must fit in memory.
 struct TuneEntry {
-    std::uint32_t term;
-    float coefficient;
+    std::uint16_t term;
+    std::int16_t coefficient;
 };
 
 struct TuneSample {
@@ -21,6 +22,7 @@ struct TuneSample {
     float fixed_mg;
     float fixed_after;
     float target;  // the game's result for White: 0, 0.5 or 1 (or a blend with the score)
+    float score;   // the search's score for White in centipawns, when the data has one
 };
 
 struct TuneSet {
@@ -35,3 +37,7 @@ struct TuneWeight {
 };
 
 double SampleEval(const TuneSet& set, const TuneSample& s, const std::vector<TuneWeight>& w);
+// Blends every target: `result_share` of the game's result (from `results`, by sample) and the
+// rest of the win probability the search's score gives at scale k. A search of thousands of
+// nodes says more about one position than the one result of its whole game.
+void BlendTargets(TuneSet& set, const std::vector<float>& results, double k, double result_share);

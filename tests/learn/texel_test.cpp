@@ -22,11 +22,11 @@ TuneSet MadeFromTruth(int samples) {
     set.terms = int(truth.size());
     std::uint64_t random = 99;
     for (int i = 0; i < samples; ++i) {
-        TuneSample s{std::uint32_t(set.entries.size()), 0, float(Uniform(random)), 1, 0, 0, 0};
+        TuneSample s{std::uint32_t(set.entries.size()), 0, float(Uniform(random)), 1, 0, 0, 0, 0};
         for (int t = 0; t < set.terms; ++t) {
             const int c = int(NextRandom(random) % 5) - 2;
             if (c == 0) continue;
-            set.entries.push_back(TuneEntry{std::uint32_t(t), float(c)});
+            set.entries.push_back(TuneEntry{std::uint16_t(t), std::int16_t(c)});
             ++s.count;
         }
         s.scale = i % 7 == 0 ? 1.0f / 16 : 1.0f;

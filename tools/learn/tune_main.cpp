@@ -1,0 +1,190 @@
+// kestrelhaven-tune: fits the strong evaluation's weights to self-play results (Texel's method)
+// and writes them as the evaluation's weight table.
+//   kestrelhaven-tune --data FILE [--data FILE ...] --out HEADER [--epochs N] [--threads N]
+//                     [--rate CP] [--prior P] [--result-share S] [--limit N] [--hold-out N] [--report N]
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "board/offsets.h"
+#include "board/zobrist.h"
+#include "learn/data/training_file.h"
+#include "learn/tune/strong_tune_set.h"
+#include "learn/tune/texel.h"
+
+namespace {
+
+constexpr long long HOLD_OUT_BLOCK = 4096;  // positions, some forty games
+
+struct Options {
+    std::vector<std::string> data;
+    std::string out;
+    long long limit = 0;        // positions read at most, 0 for all
+    int hold_out = 16;          // every n-th block of positions is kept aside to measure the fit; 0 for none
+    int report = 50;            // epochs between progress lines
+    double result_share = 0.5;  // of each target; the rest comes from the search's score
+    TexelSettings texel = {4, 1000, 1.0, 0.9, 0.999, {}, 0};
+};
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: kestrelhaven-tune --data FILE [--data FILE ...] --out HEADER [--epochs N] [--threads N]\n"
+                 "                         [--rate CP] [--prior P] [--result-share S] [--limit N] [--hold-out N]\n"
+                 "                         [--report N]\n");
+    return 2;
+}
+
+bool Number(const char* text, long long low, long long high, long long& out) {
+    char* end = nullptr;
+    out = std::strtoll(text, &end, 10);
+    return end != text && *end == '\0' && out >= low && out <= high;
+}
+
+bool ReadOption(Options& o, const char* name, const char* value) {
+    long long n = 0;
+    if (!std::strcmp(name, "--data")) return o.data.push_back(value), true;
+    if (!std::strcmp(name, "--out")) return o.out = value, true;
+    if (!std::strcmp(name, "--rate")) {
+        char* end = nullptr;
+        o.texel.rate = std::strtod(value, &end);
+        return end != value && *end == '\0' && o.texel.rate > 0;
+    }
+    if (!std::strcmp(name, "--prior")) {
+        char* end = nullptr;
+        o.texel.prior = std::strtod(value, &end);
+        return end != value && *end == '\0' && o.texel.prior >= 0;
+    }
+    if (!std::strcmp(name, "--result-share")) {
+        char* end = nullptr;
+        o.result_share = std::strtod(value, &end);
+        return end != value && *end == '\0' && o.result_share >= 0 && o.result_share <= 1;
+    }
+    if (!std::strcmp(name, "--limit")) return Number(value, 0, 1LL << 40, o.limit);
+    struct IntOption {
+        const char* name;
+        int* field;
+        long long low, high;
+    };
+    const IntOption ints[] = {{"--epochs", &o.texel.epochs, 0, 1000000},
+                              {"--threads", &o.texel.threads, 1, 256},
+                              {"--hold-out", &o.hold_out, 0, 1000000},
+                              {"--report", &o.report, 1, 1000000}};
+    for (const IntOption& i : ints) {
+        if (std::strcmp(name, i.name)) continue;
+        if (!Number(value, i.low, i.high, n)) return false;
+        *i.field = int(n);
+        return true;
+    }
+    return false;
+}
+
+bool Load(const Options& o, TuneSet& train, TuneSet& check) {
+    std::vector<TrainingPosition> fit, aside;
+    long long seen = 0;
+    for (const std::string& path : o.data) {
+        long long skipped = 0;
+        std::vector<TrainingPosition> positions = ReadTrainingFile(path, skipped);
+        if (positions.empty()) {
+            std::fprintf(stderr, "kestrelhaven-tune: no positions in %s\n", path.c_str());
+            return false;
+        }
+        if (skipped) std::fprintf(stderr, "%s: %lld records skipped\n", path.c_str(), skipped);
+        // Positions of one game resemble each other: whole blocks of games are held out, so the
+        // held-out error measures the fit on games the tuner has not seen.
+        for (const TrainingPosition& p : positions) {
+            if (o.limit && seen == o.limit) break;
+            const bool held = o.hold_out && (seen / HOLD_OUT_BLOCK) % o.hold_out == o.hold_out - 1;
+            (held ? aside : fit).push_back(p);
+            ++seen;
+        }
+    }
+    AddStrongSamples(fit, train);
+    AddStrongSamples(aside, check);
+    std::fprintf(stderr, "%zu positions to fit, %zu held out, %zu trace entries\n", train.samples.size(),
+                 check.samples.size(), train.entries.size() + check.entries.size());
+    return true;
+}
+
+// The terms that moved most, for the log.
+void PrintChanges(const std::array<Phased, STRONG_TERM_COUNT>& tuned) {
+    std::vector<int> order;
+    for (int t = 0; t < STRONG_TERM_COUNT; ++t) order.push_back(t);
+    auto moved = [&](int t) {
+        return std::abs(tuned[t].mg - strong_weights[t].mg) + std::abs(tuned[t].eg - strong_weights[t].eg);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return moved(a) > moved(b); });
+    for (int t = 0; t < NAMED_TERM_COUNT; ++t)
+        std::fprintf(stderr, "  %-22s %5d %5d  ->  %5d %5d\n", strong_term_names[t], strong_weights[t].mg,
+                     strong_weights[t].eg, tuned[t].mg, tuned[t].eg);
+    std::fprintf(stderr, "largest moves of all terms:\n");
+    for (int i = 0; i < 12; ++i)
+        std::fprintf(stderr, "  %-22s %5d %5d  ->  %5d %5d\n", StrongTermName(order[i]).c_str(),
+                     strong_weights[order[i]].mg, strong_weights[order[i]].eg, tuned[order[i]].mg, tuned[order[i]].eg);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 >= argc || !ReadOption(o, argv[i], argv[i + 1])) {
+            std::fprintf(stderr, "kestrelhaven-tune: %s is not understood\n", argv[i]);
+            return Usage();
+        }
+    }
+    if (o.data.empty() || o.out.empty()) return Usage();
+    InitMoveTables();
+    InitZobrist();
+    TuneSet train, check;
+    if (!Load(o, train, check)) return 1;
+
+    std::vector<TuneWeight> w = StrongTuneWeights();
+    const auto start = std::chrono::steady_clock::now();
+    const double k = FitScale(train, w, o.texel.threads);
+    const double before = MeanError(train, w, k, o.texel.threads);
+    const double check_before = check.samples.empty() ? 0 : MeanError(check, w, k, o.texel.threads);
+    std::fprintf(stderr, "K = %.4f  error %.6f  held out %.6f\n", k, before, check_before);
+    // The held-out positions keep their results alone: their error stays comparable across runs.
+    if (o.result_share < 1) {
+        std::vector<float> results;
+        for (const TuneSample& s : train.samples) results.push_back(s.target);
+        BlendTargets(train, results, k, o.result_share);
+        std::fprintf(stderr, "targets: %.2f result, %.2f score; error %.6f\n", o.result_share, 1 - o.result_share,
+                     MeanError(train, w, k, o.texel.threads));
+    }
+    TexelTune(train, w, k, o.texel, [&](int epoch, double error) {
+        if (epoch % o.report == 0) {
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::fprintf(stderr, "epoch %d  error %.6f  held out %.6f  %.0f s\n", epoch, error,
+                         check.samples.empty() ? 0 : MeanError(check, w, k, o.texel.threads), seconds);
+        }
+        return true;
+    });
+    const std::array<Phased, STRONG_TERM_COUNT> tuned = RoundedWeights(w);
+    std::vector<TuneWeight> rounded;
+    for (const Phased& p : tuned) rounded.push_back(TuneWeight{double(p.mg), double(p.eg)});
+    const double after = MeanError(train, rounded, k, o.texel.threads);
+    const double check_after = check.samples.empty() ? 0 : MeanError(check, rounded, k, o.texel.threads);
+    std::fprintf(stderr, "rounded: error %.6f  held out %.6f\n", after, check_after);
+    PrintChanges(tuned);
+
+    char provenance[200];
+    std::snprintf(
+        provenance, sizeof provenance,
+        "Tuned on %zu self-play positions (targets %.2f result), K = %.3f, %d epochs: held-out error %.5f to %.5f.",
+        train.samples.size(), o.result_share, k, o.texel.epochs, check_before, check_after);
+    std::ofstream out(o.out, std::ios::binary);
+    out << StrongWeightsHeader(tuned, provenance);
+    if (!out.flush()) {
+        std::fprintf(stderr, "kestrelhaven-tune: cannot write %s\n", o.out.c_str());
+        return 1;
+    }
+    return 0;
+}
