@@ -1,7 +1,8 @@
 // kestrelhaven-tune: fits the strong evaluation's weights to self-play results (Texel's method)
 // and writes them as the evaluation's weight table.
 //   kestrelhaven-tune --data FILE [--data FILE ...] --out HEADER [--epochs N] [--threads N]
-//                     [--rate CP] [--prior P] [--result-share S] [--limit N] [--hold-out N] [--report N]
+//                     [--rate CP] [--prior P] [--result-share S] [--freeze TERM ...] [--limit N]
+//                     [--hold-out N] [--report N]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -36,8 +37,8 @@ struct Options {
 int Usage() {
     std::fprintf(stderr,
                  "usage: kestrelhaven-tune --data FILE [--data FILE ...] --out HEADER [--epochs N] [--threads N]\n"
-                 "                         [--rate CP] [--prior P] [--result-share S] [--limit N] [--hold-out N]\n"
-                 "                         [--report N]\n");
+                 "                         [--rate CP] [--prior P] [--result-share S] [--freeze TERM ...] [--limit N]\n"
+                 "                         [--hold-out N] [--report N]\n");
     return 2;
 }
 
@@ -50,6 +51,12 @@ bool Number(const char* text, long long low, long long high, long long& out) {
 bool ReadOption(Options& o, const char* name, const char* value) {
     long long n = 0;
     if (!std::strcmp(name, "--data")) return o.data.push_back(value), true;
+    if (!std::strcmp(name, "--freeze")) {
+        o.texel.frozen.resize(STRONG_TERM_COUNT);
+        for (int t = 0; t < STRONG_TERM_COUNT; ++t)
+            if (StrongTermName(t) == value) return o.texel.frozen[std::size_t(t)] = true, true;
+        return false;
+    }
     if (!std::strcmp(name, "--out")) return o.out = value, true;
     if (!std::strcmp(name, "--rate")) {
         char* end = nullptr;
