@@ -7,24 +7,7 @@
 #include "board/attack.h"
 #include "board/zobrist.h"
 
-std::array<Square, 64> board;
-std::array<Bitboard, 3> bb_color;
-std::array<Bitboard, 7> bb_piece;
-int side;
-int xside;
-int castle;
-int ep;
-int fifty;
-std::uint64_t hash;
-int ply;
-int hply;
-int hist_floor;
-
-std::array<GenMove, MOVE_STACK_SIZE> move_stack;
-std::array<int, MAX_PLY + 1> first_move;
-std::array<int, MAX_PLY + 1> ply_end;
-std::array<HistRecord, HIST_SIZE> hist;
-std::array<std::array<int, 64>, 64> history;
+Position game_position;
 
 void (*clear_tt_hook)() = nullptr;
 
@@ -32,38 +15,19 @@ namespace {
 
 constexpr std::array<int, 8> back_rank = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
 
-struct CastleRule {
-    int king_from, king_to, rook_from, rook_to;
-    Bitboard must_be_empty;
-    int safe1, safe2;  // squares the opponent may not attack
-};
-
-constexpr Bitboard Squares(std::initializer_list<int> list) {
-    Bitboard b = 0;
-    for (int sq : list) b |= SquareBB(sq);
-    return b;
-}
-
-constexpr std::array<CastleRule, 4> castle_rules = {{
-    {4, 6, 7, 5, Squares({5, 6}), 5, 6},
-    {4, 2, 0, 3, Squares({1, 2, 3}), 2, 3},
-    {60, 62, 63, 61, Squares({61, 62}), 61, 62},
-    {60, 58, 56, 59, Squares({57, 58, 59}), 58, 59},
-}};
-
-const CastleRule* FindCastleRule(int from, int to) {
-    for (const CastleRule& rule : castle_rules)
-        if (rule.king_from == from && rule.king_to == to && (rule.king_from == 4) == (side == WHITE)) return &rule;
+const Castling* FindCastleRule(int from, int to) {
+    for (const Castling& rule : castlings)
+        if (rule.king_from == from && rule.king_to == to && rule.color == side) return &rule;
     return nullptr;
 }
 
 // Castling needs more than the rights: the king and rook must stand at home (rights that the
 // board does not support can come from a FEN file or the clear command), the path must be
 // empty, and neither the king nor the squares it crosses may be attacked.
-const CastleRule* CastlingAllowed(const Move m) {
+const Castling* CastlingAllowed(const Move m) {
     int king = KingSquare(side);
     if (king != NO_SQUARE && Attacked(king, xside)) return nullptr;
-    const CastleRule* rule = FindCastleRule(m.from, m.to);
+    const Castling* rule = FindCastleRule(m.from, m.to);
     if (!rule) return nullptr;
     if (board[rule->king_from].piece != KING || board[rule->king_from].color != side) return nullptr;
     if (board[rule->rook_from].piece != ROOK || board[rule->rook_from].color != side) return nullptr;
@@ -113,7 +77,7 @@ void RestoreBoard(const HistRecord& r, int mover) {
     else if (m.bits & MOVE_CAPTURE)
         Put(m.to, r.capture, mover ^ 1);
     if (m.bits & MOVE_CASTLE) {
-        for (const CastleRule& rule : castle_rules)
+        for (const Castling& rule : castlings)
             if (rule.king_to == m.to && rule.king_from == m.from) MoveRook(rule.rook_to, rule.rook_from);
     }
 }
@@ -177,7 +141,7 @@ int MakeMove(Move m) {
 
     // Step 1. Castling: the extra conditions, then the rook's move.
     if (bits & MOVE_CASTLE) {
-        const CastleRule* rule = CastlingAllowed(m);
+        const Castling* rule = CastlingAllowed(m);
         if (!rule) return 0;
         MoveRook(rule->rook_from, rule->rook_to);
         new_key ^= zobrist_piece[ROOK][side][rule->rook_from] ^ zobrist_piece[ROOK][side][rule->rook_to];
@@ -234,6 +198,31 @@ int MakeMove(Move m) {
     hash = board_key;
     assert(board_key == new_key);
     return 1;
+}
+
+int MakeNullMove() {
+    if (HistRoom() <= 0) return 0;
+    HistAt(hply) = HistRecord{Move{}, EMPTY, castle, ep, fifty, hash};
+    side ^= 1;
+    xside ^= 1;
+    ep = NO_SQUARE;
+    ++fifty;
+    ++hply;
+    ++ply;
+    hash = ComputeHash();
+    return 1;
+}
+
+void TakeNullMove() {
+    if (hply <= hist_floor) return;
+    side ^= 1;
+    xside ^= 1;
+    --ply;
+    --hply;
+    const HistRecord& r = HistAt(hply);
+    ep = r.ep;
+    fifty = r.fifty;
+    hash = r.hash;
 }
 
 void TakeBack() {

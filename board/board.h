@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/bitboard.h"
+#include "board/castling.h"
 #include "board/types.h"
 
 // Written by NewGame, SetupBoard, ClearBoard, SetSquare, MakeMove and TakeBack. The masks always
@@ -17,40 +18,56 @@
 // themselves, and must end with EndSetup() (nocastle, which changes only the rights, with
 // SetCastleRights). Everything else, the search and the book
 // compiler included, changes the position by MakeMove and TakeBack alone.
-extern std::array<Square, 64> board;
-extern std::array<Bitboard, 3> bb_color;  // occupied squares by colour; NONE collects nothing useful
-extern std::array<Bitboard, 7> bb_piece;  // occupied squares by piece type
-extern int side;
-extern int xside;
-extern int castle;
-extern int ep;
-extern int fifty;
-extern std::uint64_t hash;
-extern int ply;
-extern int hply;
-// hply at the last set-up of a position; the records below it describe no move of the game,
-// so hist is indexed from here and TakeBack never goes below it.
-extern int hist_floor;
+//
+// The position is one value: a copy saves everything a set-up may need to undo, and a program
+// that needs a board of its own beside the game's (a test, a fuzz target) makes its own.
+struct Position {
+    std::array<Square, 64> board;
+    std::array<Bitboard, 3> bb_color;  // occupied squares by colour; NONE collects nothing useful
+    std::array<Bitboard, 7> bb_piece;  // occupied squares by piece type
+    int side;
+    int xside;
+    int castle;
+    int ep;
+    int fifty;
+    std::uint64_t hash;
+    int ply;
+    int hply;
+    // hply at the last set-up of a position; the records below it describe no move of the game,
+    // so hist is indexed from here and TakeBack never goes below it.
+    int hist_floor;
+    std::array<GenMove, MOVE_STACK_SIZE> move_stack;
+    std::array<int, MAX_PLY + 1> first_move;
+    std::array<int, MAX_PLY + 1> ply_end;
+    std::array<HistRecord, HIST_SIZE> hist;
+    std::array<std::array<int, 64>, 64> history;  // written by the search, read by the generators
+};
 
-extern std::array<GenMove, MOVE_STACK_SIZE> move_stack;
-extern std::array<int, MAX_PLY + 1> first_move;
-extern std::array<int, MAX_PLY + 1> ply_end;
-extern std::array<HistRecord, HIST_SIZE> hist;
-extern std::array<std::array<int, 64>, 64> history;  // written by the search, read by the generators
+// The game's position, which the console, the protocols and the classic search play on.
+extern Position game_position;
+
+// The names the engine reads the game's position by: references fixed at compile time, so
+// every access is the same direct access as to a variable of its own.
+inline constexpr std::array<Square, 64>& board = game_position.board;
+inline constexpr std::array<Bitboard, 3>& bb_color = game_position.bb_color;
+inline constexpr std::array<Bitboard, 7>& bb_piece = game_position.bb_piece;
+inline constexpr int& side = game_position.side;
+inline constexpr int& xside = game_position.xside;
+inline constexpr int& castle = game_position.castle;
+inline constexpr int& ep = game_position.ep;
+inline constexpr int& fifty = game_position.fifty;
+inline constexpr std::uint64_t& hash = game_position.hash;
+inline constexpr int& ply = game_position.ply;
+inline constexpr int& hply = game_position.hply;
+inline constexpr int& hist_floor = game_position.hist_floor;
+inline constexpr std::array<GenMove, MOVE_STACK_SIZE>& move_stack = game_position.move_stack;
+inline constexpr std::array<int, MAX_PLY + 1>& first_move = game_position.first_move;
+inline constexpr std::array<int, MAX_PLY + 1>& ply_end = game_position.ply_end;
+inline constexpr std::array<HistRecord, HIST_SIZE>& hist = game_position.hist;
+inline constexpr std::array<std::array<int, 64>, 64>& history = game_position.history;
 
 // Set by the table of searchers (the active searcher's new game); NewGame(1) calls it.
 extern void (*clear_tt_hook)();
-
-inline constexpr std::array<int, 64> castle_mask = {
-    13, 15, 15, 15, 12, 15, 15, 14,  // rank 1
-    15, 15, 15, 15, 15, 15, 15, 15,  //
-    15, 15, 15, 15, 15, 15, 15, 15,  //
-    15, 15, 15, 15, 15, 15, 15, 15,  //
-    15, 15, 15, 15, 15, 15, 15, 15,  //
-    15, 15, 15, 15, 15, 15, 15, 15,  //
-    15, 15, 15, 15, 15, 15, 15, 15,  //
-    7,  15, 15, 15, 3,  15, 15, 11,  // rank 8
-};
 
 inline HistRecord& HistAt(int h) { return hist[h - hist_floor]; }
 // Moves still available in the history before it is full.
@@ -71,6 +88,11 @@ void SetCastleRights(int rights);
 
 int MakeMove(Move m);
 void TakeBack();
+// A pass: the other side is to move, en passant is gone, the key follows. Recorded in the
+// history like a move (0 when the history is full), so TakeNullMove puts everything back; for
+// searches that try a pass to prove a position strong.
+int MakeNullMove();
+void TakeNullMove();
 
 inline int KingSquare(int color) {
     Bitboard kings = bb_piece[KING] & bb_color[color];

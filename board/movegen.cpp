@@ -167,13 +167,9 @@ void PieceMoves() {
 }
 
 void CastlingMoves() {
-    if (side == WHITE) {
-        if (castle & CASTLE_WK) Add(4, 6, MOVE_CASTLE, history[4][6]);
-        if (castle & CASTLE_WQ) Add(4, 2, MOVE_CASTLE, history[4][2]);
-    } else {
-        if (castle & CASTLE_BK) Add(60, 62, MOVE_CASTLE, history[60][62]);
-        if (castle & CASTLE_BQ) Add(60, 58, MOVE_CASTLE, history[60][58]);
-    }
+    for (const Castling& c : castlings)
+        if (c.color == side && (castle & c.right))
+            Add(c.king_from, c.king_to, MOVE_CASTLE, history[c.king_from][c.king_to]);
 }
 
 // The pawns with an enemy piece diagonally ahead: only they have captures.

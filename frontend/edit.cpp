@@ -8,23 +8,12 @@
 
 namespace {
 
-struct HomeSquares {
-    int color, king, rook, right;
-};
-
-constexpr std::array<HomeSquares, 4> castle_homes = {{
-    {WHITE, 4, 7, CASTLE_WK},
-    {WHITE, 4, 0, CASTLE_WQ},
-    {BLACK, 60, 63, CASTLE_BK},
-    {BLACK, 60, 56, CASTLE_BQ},
-}};
-
 bool Holds(int sq, int piece, int color) { return board[sq].piece == piece && board[sq].color == color; }
 
 int CastleRightsFromBoard() {
     int rights = 0;
-    for (const HomeSquares& h : castle_homes)
-        if (Holds(h.king, KING, h.color) && Holds(h.rook, ROOK, h.color)) rights |= h.right;
+    for (const Castling& c : castlings)
+        if (Holds(c.king_from, KING, c.color) && Holds(c.rook_from, ROOK, c.color)) rights |= c.right;
     return rights;
 }
 

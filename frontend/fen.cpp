@@ -49,10 +49,8 @@ int ReadEnPassant(const char* word) {
 
 int ReadCastling(const char* word) {
     int rights = 0;
-    if (std::strchr(word, 'K')) rights |= CASTLE_WK;
-    if (std::strchr(word, 'Q')) rights |= CASTLE_WQ;
-    if (std::strchr(word, 'k')) rights |= CASTLE_BK;
-    if (std::strchr(word, 'q')) rights |= CASTLE_BQ;
+    for (const Castling& c : castlings)
+        if (std::strchr(word, c.letter)) rights |= c.right;
     return rights;
 }
 

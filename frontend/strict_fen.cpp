@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstdlib>
+#include <memory>
 
 #include "board/attack.h"
 #include "board/board.h"
 #include "board/notation.h"
-#include "board/snapshot.h"
 
 namespace {
 
@@ -68,24 +68,14 @@ bool Has(const FenBoard& b, int sq, int piece, int color) {
 
 // Rights the board cannot support (king or rook away from home) are dropped.
 std::string ReadCastling(const std::string& word, FenBoard& b) {
-    struct Right {
-        char letter;
-        int flag, king, rook, color;
-    };
-    static constexpr std::array<Right, 4> rights = {{
-        {'K', CASTLE_WK, 4, 7, WHITE},
-        {'Q', CASTLE_WQ, 4, 0, WHITE},
-        {'k', CASTLE_BK, 60, 63, BLACK},
-        {'q', CASTLE_BQ, 60, 56, BLACK},
-    }};
     b.castle = 0;
     if (word == "-") return "";
     for (const char c : word) {
         bool known = false;
-        for (const Right& r : rights) {
+        for (const Castling& r : castlings) {
             if (c != r.letter) continue;
             known = true;
-            if (Has(b, r.king, KING, r.color) && Has(b, r.rook, ROOK, r.color)) b.castle |= r.flag;
+            if (Has(b, r.king_from, KING, r.color) && Has(b, r.rook_from, ROOK, r.color)) b.castle |= r.right;
         }
         if (!known) return "the castling field is \"" + word + "\"";
     }
@@ -149,11 +139,11 @@ std::string SetUpFen(const std::vector<std::string>& fields) {
     FenBoard b{};
     std::string why = ReadFields(fields, b);
     if (!why.empty()) return why;
-    PositionSnapshot before;
-    SavePosition(before);
+    // The whole position is one value: a copy of it is all the undo a refused set-up needs.
+    const auto before = std::make_unique<Position>(game_position);
     Place(b);
     if (InCheck(xside)) {
-        RestorePosition(before);
+        game_position = *before;
         return "the side that is not to move is in check";
     }
     return "";

@@ -7,7 +7,6 @@
 #include "board/board.h"
 #include "board/history_trim.h"
 #include "board/notation.h"
-#include "board/snapshot.h"
 #include "frontend/strict_fen.h"
 #include "frontend/uci_io.h"
 
@@ -81,8 +80,8 @@ std::string CurrentFen() {
     }
     fen += side == WHITE ? " w " : " b ";
     std::string rights;
-    for (const auto& [flag, letter] : {std::pair{CASTLE_WK, 'K'}, {CASTLE_WQ, 'Q'}, {CASTLE_BK, 'k'}, {CASTLE_BQ, 'q'}})
-        if (castle & flag) rights += letter;
+    for (const Castling& c : castlings)
+        if (castle & c.right) rights += c.letter;
     fen += rights.empty() ? "-" : rights;
     fen += ' ';
     char ep_text[2] = {'-', 0};

@@ -460,4 +460,46 @@ TEST_F(MakeMoveTest, FullHistoryRefusesFurtherMoves) {
     }
 }
 
+// A pass hands the move to the other side, drops the en-passant square and keeps the key equal
+// to the recomputation; taking it back restores the position field for field, also between
+// real moves, and a full history refuses the pass as it refuses a move.
+TEST_F(MakeMoveTest, NullMovePassesAndTakesBack) {
+    struct Case {
+        const char* fen;
+    } cases[] = {
+        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3"},  // en passant open
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 7 30"},
+        {"8/8/8/4k3/8/8/8/4K3 w - - 0 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        LoadFenText(c.fen);
+        const Snapshot before = Take();
+        ASSERT_EQ(MakeNullMove(), 1);
+        EXPECT_EQ(side, before.side ^ 1);
+        EXPECT_EQ(ep, NO_SQUARE);
+        EXPECT_EQ(fifty, before.fifty + 1);
+        EXPECT_EQ(hply, before.hply + 1);
+        EXPECT_EQ(ply, before.ply + 1);
+        EXPECT_NE(hash, before.hash);
+        EXPECT_TRUE(Consistent());
+        // A real move after the pass and back again.
+        ply = 0;
+        const std::uint32_t reply = FirstLegalMove();
+        if (reply != 0) {
+            ASSERT_EQ(MakeMove(MoveFromId(reply)), 1);
+            TakeBack();
+        }
+        ply = 1;
+        TakeNullMove();
+        EXPECT_TRUE(SameAs(before));
+        EXPECT_TRUE(Consistent());
+    }
+    LoadFenText("8/8/8/4k3/8/8/8/4K3 w - - 0 1");
+    while (HistRoom() > 0) ASSERT_EQ(MakeNullMove(), 1);
+    const std::uint64_t key = hash;
+    EXPECT_EQ(MakeNullMove(), 0);
+    EXPECT_EQ(hash, key);
+}
+
 }  // namespace

@@ -1,11 +1,11 @@
 // The strong evaluation against its own trace: on every position the counts times the weights
 // give the evaluation (material and placement summed by the board included), and the
 // colour-mirrored position gives the negated score.
+#include <memory>
 #include <vector>
 
 #include "board/board.h"
 #include "board/movegen.h"
-#include "board/snapshot.h"
 #include "frontend/fen.h"
 #include "search/strong/evaluation/strong_eval.h"
 #include "search/strong/evaluation/strong_trace.h"
@@ -106,10 +106,9 @@ TEST_F(StrongEval, TraceAndMirrorHoldOverRandomGames) {
             random = random * 1664525u + 1013904223u;
             MakeMove(legal[(random >> 8) % legal.size()]);
             ply = 0;
-            PositionSnapshot here;
-            SavePosition(here);
+            const auto here = std::make_unique<Position>(game_position);
             ExpectTraceAndMirror("game " + std::to_string(game) + " ply " + std::to_string(i));
-            RestorePosition(here);
+            game_position = *here;
             ++checked;
         }
     }
