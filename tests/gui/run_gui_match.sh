@@ -20,6 +20,9 @@
 #   uci   engine vs fairymax with the engine under its UCI driver, xboard reaching it through
 #         polyglot (-fUCI), base time plus increment  (KH_GUI_UCI_GAMES, KH_GUI_UCI_TC, KH_GUI_UCI_INC)
 # KH_GUI_LONE=1 starts the engine alone in its folder (no ini, no book beside it).
+# KH_GUI_PONDER=1 has xboard ask the engines to ponder (-ponder; otherwise -xponder): under the
+# xboard driver the engine then thinks on the opponent's time, and under polyglot it gets UCI's
+# go ponder and ponderhit.
 # KH_GUI_MATCHES names the matches to play (default: the first four, "tc st self fen").
 # Colours alternate from game to game. xboard's -tc and -st take minutes[:seconds].
 # KH_GUI_SEQUENTIAL=1 runs the matches one after the other instead.
@@ -59,6 +62,8 @@ MATCH_TIMEOUT=${KH_GUI_MATCH_TIMEOUT:-1200}   # seconds for one whole match
 # Two engines shuffling in a long endgame can go on for 500 plies; xboard calls such a game a
 # draw ("long game") after this many moves, which keeps a match within its time.
 MAX_MOVES=${KH_GUI_MAX_MOVES:-150}
+PONDER=-xponder
+[ "${KH_GUI_PONDER:-0}" = 1 ] && PONDER=-ponder
 SHOT_DELAY=${KH_GUI_SHOT_DELAY:-20}           # seconds into the tc match for the screenshot
 STALL=${KH_GUI_STALL:-90}                     # seconds without a line in a debug log: stuck
 
@@ -161,7 +166,7 @@ run_match() {  # name games opponent-command opponent-dir time-args...
             -matchMode true -matchGames "$games" \
             -fcp ./kestrelhaven -fd "$WORK/play" \
             -scp "$scp" -sd "$sd" \
-            -xponder -autoCallFlag true -testClaims true -adjudicateDrawMoves "$MAX_MOVES" \
+            "$PONDER" -autoCallFlag true -testClaims true -adjudicateDrawMoves "$MAX_MOVES" \
             "$@" \
             -saveGameFile "$ART/$name.pgn" \
             -debug -nameOfDebugFile "$ART/xboard-$name.log" \

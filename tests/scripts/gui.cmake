@@ -25,6 +25,10 @@ if(KH_BASH)
       # The engine copied alone into its folder, as users install engines: it starts on the
       # book and settings built into it.
       lone        tc       KH_GUI_LONE=1|KH_GUI_TC_GAMES=2
+      # Pondering, asked for by xboard: under the xboard driver, and under UCI through polyglot
+      # (go ponder, ponderhit).
+      ponder      tc       KH_GUI_PONDER=1|KH_GUI_TC_GAMES=2
+      uci_ponder  uci      KH_GUI_PONDER=1|KH_GUI_UCI_GAMES=2
       # The engine under its UCI driver, reached through polyglot as xboard's -fUCI adapter,
       # against fairymax at a Fischer clock.
       uci         uci      -)
