@@ -124,6 +124,7 @@ std::size_t ReadSearchMoves(const std::vector<std::string>& w, std::size_t first
 GoLimits ParseGo(const std::vector<std::string>& w) {
     GoLimits l;
     l.overhead_ms = settings.move_overhead_ms;
+    l.multipv = settings.multipv;
     const bool white = side == WHITE;
     for (std::size_t i = 0; i < w.size(); ++i) {
         const std::string& key = w[i];

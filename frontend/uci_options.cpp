@@ -34,6 +34,8 @@ struct UciOption {
 constexpr int MACHINE_THREADS = -1;
 constexpr int HASH_MAX_MB = 32768;  // the slot count must fit an int
 constexpr int OVERHEAD_MAX_MS = 5000;
+// More than any position has legal moves; a search asked for more lines shows every move.
+constexpr int MULTIPV_MAX = 256;
 // UCI users expect the stronger searcher; the console and xboard keep the classic one.
 constexpr int UCI_DEFAULT_SEARCHER = SEARCH_STRONG;
 
@@ -91,6 +93,11 @@ std::string SetPonder(const std::string& value) {
     return "";
 }
 
+std::string SetMultiPv(const std::string& value) {
+    settings.multipv = std::atoi(value.c_str());
+    return "";
+}
+
 std::string SetThreads(const std::string& value) {
     SetSearchThreads(std::atoi(value.c_str()));
     return "";
@@ -110,6 +117,7 @@ constexpr UciOption options[] = {
     {"Move Overhead", SPIN, 0, OVERHEAD_MAX_MS, [] { return std::to_string(settings.move_overhead_ms); }, SetOverhead},
     {"Ponder", CHECK, 0, 0, [] { return std::string(settings.ponder ? "true" : "false"); }, SetPonder},
     {"SearchMode", COMBO, 0, 0, [] { return std::string(ActiveSearcher().name); }, SetSearchMode},
+    {"MultiPV", SPIN, 1, MULTIPV_MAX, [] { return std::to_string(settings.multipv); }, SetMultiPv},
     {"Threads", SPIN, 1, MACHINE_THREADS, [] { return std::to_string(SearchThreads()); }, SetThreads},
 };
 
@@ -177,6 +185,7 @@ void InitUciSettings() {
     settings.own_book = defaults.own_book;
     settings.ponder = defaults.ponder;
     settings.move_overhead_ms = defaults.move_overhead_ms;
+    settings.multipv = defaults.multipv;
     // UCI's default searcher is the strong one; its table starts at the ini's size (as the
     // classic table took it), which the option shows.
     search_mode = UCI_DEFAULT_SEARCHER;

@@ -15,8 +15,10 @@ void SendIteration(const IterationReport& r) {
     std::string line;
     for (int i = 0; i < r.pv_length; ++i) line += std::string(" ") + MoveToText(r.pv[i]);
     const std::uint64_t nps = r.nodes * 1000 / (r.ms ? r.ms : 1);
-    UciSend("info depth %d seldepth %d score %s nodes %llu nps %llu time %u hashfull %d pv%s", r.depth,
-            r.seldepth > r.depth ? r.seldepth : r.depth, UciScore(r.score).c_str(),
+    // The rank is said only when several lines are sought, so a single line reads as it always did.
+    const std::string rank = r.multipv > 0 ? " multipv " + std::to_string(r.multipv) : "";
+    UciSend("info depth %d seldepth %d%s score %s nodes %llu nps %llu time %u hashfull %d pv%s", r.depth,
+            r.seldepth > r.depth ? r.seldepth : r.depth, rank.c_str(), UciScore(r.score).c_str(),
             static_cast<unsigned long long>(r.nodes), static_cast<unsigned long long>(nps), r.ms,
             ActiveSearcher().hashfull(), line.c_str());
 }

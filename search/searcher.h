@@ -20,6 +20,9 @@ struct GoLimits {
     int overhead_ms = 0;             // lost per move between the engine and the clock
     // The root moves to choose from, legal ones of the position searched; empty: every move.
     std::vector<std::uint32_t> search_moves;
+    // How many of the best lines to report, each with the rank it holds; 1: only the best.
+    // The classic searcher reports the best alone whatever this says.
+    int multipv = 1;
 };
 
 struct IterationReport {
@@ -30,6 +33,7 @@ struct IterationReport {
     std::uint32_t ms;
     const std::uint32_t* pv;
     int pv_length;
+    int multipv = 0;  // the line's rank among the best lines, 1 first; 0 when only the best is sought
 };
 
 struct SearchOutcome {

@@ -28,6 +28,7 @@ struct Settings {
     // UCI's own options.
     bool own_book = true;       // OwnBook
     int move_overhead_ms = 30;  // Move Overhead
+    int multipv = 1;            // MultiPV: the best lines each search reports
     // Ponder: the interface may send go ponder; the engine ponders only when told to, so this
     // only tells it that the interface means to.
     bool ponder = false;

@@ -17,6 +17,7 @@ struct StrongLimits {
     int moves_to_go = 0;    // moves until the clock is refilled; 0 for the rest of the game
     bool infinite = false;  // run until stopped (or the depth is reached)
     int overhead_ms = 30;   // lost per move between the engine and the clock
+    int lines = 1;          // the best lines to find at each depth, each without the earlier ones' first moves
 };
 
 // One finished iteration, for the thinking lines.
@@ -33,6 +34,7 @@ struct StrongInfo {
     int hashfull;  // parts per thousand
     const std::uint32_t* pv;
     int pv_length;
+    int rank;  // 1 for the best line; 0 when only the best is sought
 };
 
 struct StrongResult {

@@ -25,26 +25,30 @@ StrongLimits FromGo(const GoLimits& g) {
     l.moves_to_go = g.moves_to_go;
     l.infinite = g.infinite;
     l.overhead_ms = g.overhead_ms;
+    l.lines = g.multipv;
     return l;
 }
 
 }  // namespace
 
 SearchOutcome StrongGo(const GoLimits& limits, ReportSink report) {
-    IterationReport last{};  // the last line sent
+    IterationReport last{};  // the last best line sent
     std::array<std::uint32_t, 2> last_moves{};
     StrongReport sink;
     if (report) {
         sink = [report, &last, &last_moves](const StrongInfo& i) {
-            last = IterationReport{i.depth,
-                                   i.seldepth,
-                                   i.score,
-                                   static_cast<std::uint64_t>(i.nodes),
-                                   static_cast<std::uint32_t>(i.time_ms),
-                                   i.pv,
-                                   i.pv_length};
+            const IterationReport line{i.depth,
+                                       i.seldepth,
+                                       i.score,
+                                       static_cast<std::uint64_t>(i.nodes),
+                                       static_cast<std::uint32_t>(i.time_ms),
+                                       i.pv,
+                                       i.pv_length,
+                                       i.rank};
+            report(line);
+            if (i.rank > 1) return;
+            last = line;
             last_moves = {i.pv_length > 0 ? i.pv[0] : 0, i.pv_length > 1 ? i.pv[1] : 0};
-            report(last);
         };
     }
     const std::uint32_t start = GetMs();

@@ -67,6 +67,8 @@ inline int CaptureGain(const Position& p, Move m) {
 }
 
 bool IsRootMove(const Worker& w, Move m) {
+    for (Move r : w.root_excluded)
+        if (r == m) return false;
     for (Move r : w.shared->root_moves)
         if (r == m) return true;
     return false;
@@ -301,6 +303,8 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
 
     // Step 8. Mate and stalemate; the result goes into the table.
     if (legal == 0) return in_check ? ply - MATE_SCORE : 0;
+    // A root searched without some of its moves has no value of its own to keep.
+    if (root && !w.root_excluded.empty()) return best;
     const int bound = best >= beta ? BOUND_LOWER : best > original_alpha ? BOUND_EXACT : BOUND_UPPER;
     StoreStrong(Current(pos).key, best_move, ScoreToTable(best, ply), in_check ? 0 : eval, depth, bound);
     return best;

@@ -104,6 +104,31 @@ Line RootLine(const Worker& w) {
     return line;
 }
 
+struct RankedLine {
+    int score;
+    Line line;
+};
+
+// The best lines of one depth, one per score in last_scores (each rank's score at the last
+// depth, around which its window opens), each searched without the first moves of the lines
+// before it, ranked best first. Fewer come back when the search stops: an unfinished line has
+// beaten only its own window, not the lines above it, so it is left out.
+void SearchLines(Worker& w, int depth, const std::vector<int>& last_scores, std::vector<RankedLine>& lines) {
+    lines.clear();
+    for (const int last : last_scores) {
+        const int value = AspirationSearch(w, depth, last);
+        if (w.stopped) break;
+        lines.push_back(RankedLine{value, RootLine(w)});
+        if (lines.back().line.length == 0) break;
+        w.root_excluded.push_back(w.pv[0][0]);
+    }
+    w.root_excluded.clear();
+    // A later line may come out above an earlier one when the table or the windows differ;
+    // the interface shows them best first, and the first is the move played.
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const RankedLine& a, const RankedLine& b) { return a.score > b.score; });
+}
+
 // The legal root moves the driver allows, on the game's board (its root restriction lives
 // there), then on the search's.
 void CollectRootMoves(const Position& p) {
@@ -182,6 +207,10 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
         helpers.emplace_back(HelperLoop, std::ref(*workers[i]), last_depth);
     }
 
+    // Several lines at once are the main thread's: helpers keep searching the whole root.
+    const int wanted = std::clamp(limits.lines, 1, int(shared.root_moves.size()));
+    std::vector<int> last_scores(std::size_t(wanted), 0);
+    std::vector<RankedLine> lines;
     int score = 0, changes = 0;
     std::array<bool, MAX_DEPTH + 1> changed{};
     long long nodes_before = 0, qnodes_before = 0;
@@ -189,17 +218,19 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
     for (int depth = 1; depth <= last_depth; ++depth) {
         main.root_depth = depth;
         main.seldepth = 0;
-        const int value = AspirationSearch(main, depth, score);
-        Line line = RootLine(main);
-        if (main.stopped) {
+        SearchLines(main, depth, last_scores, lines);
+        if (lines.empty()) {
             // A move that beat the window in the unfinished iteration came from a whole search.
+            const Line line = RootLine(main);
             if (line.length > 0) {
                 result.best = line.moves[0];
                 result.ponder = line.length > 1 ? line.moves[1] : 0;
             }
             break;
         }
-        score = value;
+        const Line& line = lines[0].line;
+        score = lines[0].score;
+        for (std::size_t i = 0; i < lines.size(); ++i) last_scores[i] = lines[i].score;
         changed[depth] = depth > 1 && line.length > 0 && line.moves[0] != result.best;
         if (line.length > 0) {
             result.best = line.moves[0];
@@ -213,10 +244,10 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
         const std::uint32_t now = GetMs();
         const long long all_nodes = threads == 1 ? main.nodes : AllNodes();
         const long long all_qnodes = threads == 1 ? main.qnodes : AllQnodes();
-        if (report) {
+        for (std::size_t i = 0; report && i < lines.size(); ++i) {
             const StrongInfo info{depth,
                                   main.seldepth,
-                                  score,
+                                  lines[i].score,
                                   all_nodes,
                                   all_qnodes,
                                   all_nodes - nodes_before,
@@ -224,14 +255,16 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
                                   int(now - start),
                                   int(now - iteration_start),
                                   StrongHashfull(),
-                                  line.moves.data(),
-                                  line.length};
+                                  lines[i].line.moves.data(),
+                                  lines[i].line.length,
+                                  wanted > 1 ? int(i) + 1 : 0};
             report(info);
         }
         nodes_before = all_nodes;
         qnodes_before = all_qnodes;
         iteration_start = now;
 
+        if (main.stopped) break;  // within a later line: the finished ones are reported
         if (abort_search.load()) break;
         if (limits.nodes > 0 && all_nodes >= limits.nodes) break;
         // A mate found within the depth searched cannot be bettered by searching deeper.

@@ -45,6 +45,9 @@ struct Worker {
     int seldepth;
     int root_depth;
     bool stopped;
+    // The first moves of the lines already found at this depth when several best lines are
+    // sought: the root searches the rest. Only the main thread ever fills it.
+    std::vector<Move> root_excluded;
 };
 
 int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node);
