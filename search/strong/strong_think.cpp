@@ -207,7 +207,8 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
         helpers.emplace_back(HelperLoop, std::ref(*workers[i]), last_depth);
     }
 
-    // Several lines at once are the main thread's: helpers keep searching the whole root.
+    // Several lines at once are the main thread's: helpers keep searching the whole root. An
+    // interface that asked for several lines hears ranks even when fewer moves are allowed.
     const int wanted = std::clamp(limits.lines, 1, int(shared.root_moves.size()));
     std::vector<int> last_scores(std::size_t(wanted), 0);
     std::vector<RankedLine> lines;
@@ -257,7 +258,7 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
                                   StrongHashfull(),
                                   lines[i].line.moves.data(),
                                   lines[i].line.length,
-                                  wanted > 1 ? int(i) + 1 : 0};
+                                  limits.lines > 1 ? int(i) + 1 : 0};
             report(info);
         }
         nodes_before = all_nodes;

@@ -89,6 +89,7 @@ TEST(UciSession, HandshakeNamesTheEngineAndListsItsOptions) {
         "option name Move Overhead type spin default 30 min 0 max 5000",
         "option name Ponder type check default false",
         "option name SearchMode type combo default strong var strong var classic",
+        "option name MultiPV type spin default 1 min 1 max 256",
         "option name Threads type spin default 1 min 1 max " +
             std::to_string(std::max(1u, std::thread::hardware_concurrency())),
         "uciok",
