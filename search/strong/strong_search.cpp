@@ -92,7 +92,10 @@ void RewardQuiet(Worker& w, int ply, Move best, int depth, const Move* tried, in
         if (tried[i] != best) Nudge(table[From(tried[i])][To(tried[i])], -bonus);
 }
 
+// The child's table bucket is fetched before the move is made, from the key it will have, so
+// that the fetch runs while the board changes. Moves pruned unmade cost no fetch.
 void MakeSearchMove(Worker& w, int ply, Move m) {
+    PrefetchStrong(KeyAfter(w.pos, m));
     DoMove(w.pos, m);
     w.frames[ply + 1].move = m;
     w.frames[ply + 1].after_null = false;
@@ -140,7 +143,6 @@ int Quiesce(Worker& w, int ply, int alpha, int beta, int depth) {
     int legal = 0;
     for (Move m; (m = NextMove(mp)) != NO_MOVE;) {
         if (!IsLegal(pos, m)) continue;
-        PrefetchStrong(KeyAfter(pos, m));
         if (!in_check && !IsPromotion(m)) {
             if (stand_pat + CaptureGain(pos, m) + 200 <= alpha) continue;
             if (mp.order < ORDER_GOOD_CAPTURE) continue;
@@ -238,7 +240,6 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
     for (Move m; (m = NextMove(mp)) != NO_MOVE;) {
         if (!IsLegal(pos, m)) continue;
         if (root && !IsRootMove(w, m)) continue;
-        PrefetchStrong(KeyAfter(pos, m));
         const int order = mp.order;
         const bool quiet = IsQuiet(pos, m);
 
