@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "board/board.h"
 #include "board/movegen.h"
@@ -60,10 +61,17 @@ std::vector<Candidate> Candidates(std::uint64_t key) {
     std::vector<Candidate> found;
     auto it = std::lower_bound(polyglot_book.begin(), polyglot_book.end(), key,
                                [](const PolyglotEntry& e, std::uint64_t k) { return e.key < k; });
+    // Each code is checked once: a book may repeat an entry many thousand times.
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> checked;  // code, legal move or 0
     for (; it != polyglot_book.end() && it->key == key; ++it) {
         if (it->weight == 0) continue;
-        const std::uint32_t move = GeneratedMove(it->move);
-        if (move && IsLegalMove(move)) found.push_back(Candidate{move, it->weight});
+        auto known = std::find_if(checked.begin(), checked.end(), [&](const auto& c) { return c.first == it->move; });
+        if (known == checked.end()) {
+            const std::uint32_t move = GeneratedMove(it->move);
+            checked.emplace_back(it->move, move && IsLegalMove(move) ? move : 0);
+            known = checked.end() - 1;
+        }
+        if (known->second) found.push_back(Candidate{known->second, it->weight});
     }
     return found;
 }
