@@ -16,8 +16,18 @@
 #include "fuzz/fast_clock.h"
 #include "search/clock.h"
 
+namespace {
+
+bool stepping = false;
+std::uint32_t stepped = 0;
+
+}  // namespace
+
+void fuzz::SetSteppingClock(bool on) { stepping = on; }
+
 // It starts where the real clock stands, so the values look like the engine's usual ones.
 std::uint32_t GetMs() {
+    if (stepping) return ++stepped;
     using namespace std::chrono;
     static const auto start = steady_clock::now();
     static const auto base = duration_cast<milliseconds>(start.time_since_epoch()).count();

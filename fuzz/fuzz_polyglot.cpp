@@ -1,6 +1,8 @@
 // Polyglot book bytes: recognising the format, sizing and loading, the draw of a move in a few
 // positions (by weight and the heaviest only), the same through the book the ini names, and the
-// entries written back unchanged.
+// entries written back unchanged; and books of one entry repeated until a position's weights
+// pass 2^32.
+#include <algorithm>
 #include <vector>
 
 #include "book/opening_book.h"
@@ -14,6 +16,23 @@
 KH_FUZZ_MAX_LEN(4096)
 
 namespace {
+
+// An input starting with these two bytes is a book whose first entry is repeated REPEATS times
+// before the rest: weights past 2^32 in one position, which no 4 KB book can hold.
+constexpr unsigned char REPEAT_MARK[2] = {0xFF, 0xFE};
+constexpr int REPEATS = 65537;
+
+std::string BookBytes(const std::uint8_t* data, std::size_t size) {
+    const char* bytes = reinterpret_cast<const char*>(data);
+    if (size < 2 + POLYGLOT_ENTRY_SIZE || std::memcmp(data, REPEAT_MARK, 2) != 0) return std::string(bytes, size);
+    std::string book;
+    book.reserve(std::size_t(REPEATS) * POLYGLOT_ENTRY_SIZE + size);
+    book.append(bytes + 2, POLYGLOT_ENTRY_SIZE);
+    while (book.size() < std::size_t(REPEATS) * POLYGLOT_ENTRY_SIZE)
+        book.append(book, 0, std::min(book.size(), std::size_t(REPEATS) * POLYGLOT_ENTRY_SIZE - book.size()));
+    book.append(bytes + 2 + POLYGLOT_ENTRY_SIZE, size - 2 - POLYGLOT_ENTRY_SIZE);
+    return book;
+}
 
 void CheckDraw(std::uint32_t move, int chosen, int count) {
     if ((move == 0) != (count == 0) || chosen < 0 || chosen > count || (count > 0 && chosen < 1))
@@ -36,17 +55,38 @@ void ProbeEverywhere() {
     book_best_move_only = false;
 }
 
+// A repeated book is large and the same entry over and over: it is loaded and each position's
+// weighted draw is made once, which is where a sum of its weights can go wrong.
+void CheckRepeatedBook(const std::string& name, std::size_t size) {
+    std::vector<PolyglotEntry> entries;
+    if (!ReadPolyglotFile(name.c_str(), entries) || entries.size() != size / POLYGLOT_ENTRY_SIZE)
+        fuzz::Fail("a repeated book reads wrong");
+    if (!LoadPolyglotBook(name.c_str())) fuzz::Fail("the repeated book does not load");
+    for (const char* fen : fuzz::BOOK_POSITIONS) {
+        fuzz::SetPosition(fen);
+        int chosen = 0, count = 0;
+        CheckDraw(DrawPolyglotMove(chosen, count), chosen, count);
+    }
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* raw, std::size_t raw_size) {
     fuzz::StartUp();
     fuzz::Reset();
+    const std::string book = BookBytes(raw, raw_size);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(book.data());
+    const std::size_t size = book.size();
     const std::string name = fuzz::ScratchFile("fuzz.bin");
     if (!fuzz::WriteFile(name, data, size)) return 0;
     // Our own header (its version at offset 18) makes a file ours, whatever its name.
     const bool ours = size >= BOOK_HEADER_SIZE && std::memcmp(data + 18, BOOK_IO_VERSION, 4) == 0;
     if (IsPolyglotBookFile(name.c_str()) == ours) fuzz::Fail("the format test took one format for the other");
     if (ours) return 0;
+    if (book.size() != raw_size) {
+        CheckRepeatedBook(name, size);
+        return 0;
+    }
 
     std::vector<PolyglotEntry> entries;
     if (!ReadPolyglotFile(name.c_str(), entries)) fuzz::Fail("a readable file reads as no book");

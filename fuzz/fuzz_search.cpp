@@ -2,7 +2,14 @@
 // boards crowded far beyond what a game reaches, and the clock that must stop every one of them.
 //
 // Bytes: the deepest iteration, the budget, a flags byte (output, a second search, the
-// searcher), then the position as FEN text.
+// searcher, the clock, the kind of limit), then the position as FEN text.
+//
+// Three kinds of limit: a budget on the fast clock, which a search that ignores its clock
+// outlasts; the same budget on the stepping clock, where the time a search takes is exact and
+// the first iteration, like every other, must end at the budget itself; and no time at all,
+// only a depth of 1 or a node count (through the interface's searcher seam), which an endless
+// tree must still end (the fuzzer's own timeout catches one that does not).
+#include <climits>
 #include <string>
 
 #include "board/movegen.h"
@@ -25,13 +32,21 @@ constexpr int MAX_BUDGET_MS = 24;
 // for a loaded machine (three real seconds), so only a search that ignores its clock gets here.
 constexpr std::uint32_t LATE_MS = 3000 * fuzz::CLOCK_SPEED;
 
+enum class Kind { FAST_CLOCK, STEPPING_CLOCK, NO_TIME };
+
 struct Limits {
     int depth;
     int budget_ms;
     int output;
     bool second_search;  // play the move and search the reply too, on the table the first left
     bool strong;         // the strong searcher instead of the classic one
+    Kind kind;
+    bool by_nodes;  // with NO_TIME: the seam's go with a node limit rather than Think at depth 1
 };
+
+// Reads past the budget on the stepping clock: the unwinding's own looks at the clock.
+constexpr std::uint32_t UNWINDING_READS = 4;
+constexpr std::uint64_t NODE_LIMIT = 1000;
 
 Limits ReadLimits(const std::uint8_t* data) {
     Limits l{};
@@ -41,18 +56,36 @@ Limits ReadLimits(const std::uint8_t* data) {
     l.output = OUTPUTS[(data[2] & 3) % 3];
     l.second_search = (data[2] & 4) != 0;
     l.strong = (data[2] & 8) != 0;
+    l.kind = (data[2] & 0x30) == 0x10   ? Kind::STEPPING_CLOCK
+             : (data[2] & 0x30) == 0x20 ? Kind::NO_TIME
+                                        : Kind::FAST_CLOCK;
+    l.by_nodes = (data[2] & 0x40) != 0;
+    if (l.kind == Kind::NO_TIME) l.depth = 1;
     return l;
+}
+
+std::uint32_t Search(const Limits& l) {
+    if (l.kind != Kind::NO_TIME || !l.by_nodes) return Think(l.output);
+    GoLimits go;
+    go.nodes = NODE_LIMIT;
+    return ActiveSearcher().go(go, nullptr).best;
 }
 
 // One search under the limits; the move it answers with must be there and be playable.
 std::uint32_t SearchOnce(const Limits& l) {
     max_depth = l.depth;
-    max_time = l.budget_ms;
+    max_time = l.kind == Kind::NO_TIME ? 1000000000 : l.budget_ms;
+    think_time_cap = l.kind == Kind::NO_TIME ? INT_MAX : MAX_BUDGET_MS;
+    fuzz::SetSteppingClock(l.kind == Kind::STEPPING_CLOCK);
     const std::uint32_t start = GetMs();
-    const std::uint32_t move = Think(l.output);
+    const std::uint32_t move = Search(l);
     const std::uint32_t took = GetMs() - start;
+    fuzz::SetSteppingClock(false);
     fuzz::CheckPosition();
-    if (took > std::uint32_t(4 * l.budget_ms) + LATE_MS) fuzz::Fail("the search ignored its clock");
+    if (l.kind == Kind::FAST_CLOCK && took > std::uint32_t(4 * l.budget_ms) + LATE_MS)
+        fuzz::Fail("the search ignored its clock");
+    if (l.kind == Kind::STEPPING_CLOCK && took > std::uint32_t(l.budget_ms) + UNWINDING_READS)
+        fuzz::Fail("the search overstepped its budget");
     if (move == 0) {
         if (FirstLegalMove() != 0) fuzz::Fail("no move while legal moves exist");
         return 0;
@@ -68,7 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::StartUp();
     fuzz::Reset();
     think_depth_cap = MAX_PLY;
-    think_time_cap = MAX_BUDGET_MS;
     use_book = false;
     const Limits limits = ReadLimits(data);
     search_mode = limits.strong ? SEARCH_STRONG : SEARCH_CLASSIC;

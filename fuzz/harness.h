@@ -274,7 +274,9 @@ private:
 inline void RestoreSmallTable() {
     if (tt_memory_mb != 1 && !ResizeTT(1)) Fail("the smallest table cannot be allocated");
     tt_size = FUZZ_TT_SLOTS;
-    strong_table_mb = 1;
+    // The strong table too, by the same call UCI's Hash makes, so an input that resizes it
+    // after a search runs the resize it asks for.
+    if (!SetStrongTableSize(1)) Fail("the smallest strong table cannot be allocated");
 }
 
 inline void Reset() {

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <system_error>
+
+#include <sys/stat.h>
 
 #include "frontend/console.h"
 #include "fuzz/harness.h"
@@ -45,8 +48,13 @@ inline void CapUciOptions(std::string& text) {
     }
 }
 
-// The files a session may name: those the console transcripts load, a position and a game.
+// The files a session may name: those the console transcripts load, a position and a game,
+// and special files under book names (FIFOs nobody writes, a folder), which no reader may open
+// and wait on.
 inline void SeedSessionFiles(const FreshDir& dir) {
+    for (const char* fifo : {"pipe.bin", "pipe.khv"}) mkfifo(dir.File(fifo).c_str(), 0600);
+    std::error_code ec;
+    fs::create_directory(dir.File("folder.khv"), ec);
     static const NamedFiles files = ReadTranscriptFiles("console_");
     for (const auto& [name, bytes] : files) WriteText(dir.File(name.c_str()), bytes);
     WriteText(dir.File("p.fen"), "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1\n");
