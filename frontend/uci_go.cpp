@@ -125,6 +125,7 @@ GoLimits ParseGo(const std::vector<std::string>& w) {
     GoLimits l;
     l.overhead_ms = settings.move_overhead_ms;
     l.multipv = settings.multipv;
+    l.root_move = SendRootMove;
     const bool white = side == WHITE;
     for (std::size_t i = 0; i < w.size(); ++i) {
         const std::string& key = w[i];

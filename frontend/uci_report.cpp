@@ -23,6 +23,10 @@ void SendIteration(const IterationReport& r) {
             ActiveSearcher().hashfull(), line.c_str());
 }
 
+void SendRootMove(std::uint32_t move, int number) {
+    UciSend("info currmove %s currmovenumber %d", MoveToText(move), number);
+}
+
 void SendNoMove(bool in_check) { UciSend("info depth 0 score %s", in_check ? "mate 0" : "cp 0"); }
 
 void SendBestMove(const SearchOutcome& out) {

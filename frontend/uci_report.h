@@ -9,4 +9,6 @@ std::string UciScore(int score);
 void SendIteration(const IterationReport& r);
 // For a side to move without a legal move: mated or stalemated, and no move.
 void SendNoMove(bool in_check);
+// The root move a long search is on, and its number among the root's moves.
+void SendRootMove(std::uint32_t move, int number);
 void SendBestMove(const SearchOutcome& out);

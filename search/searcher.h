@@ -23,6 +23,9 @@ struct GoLimits {
     // How many of the best lines to report, each with the rank it holds; 1: only the best.
     // The classic searcher reports the best alone whatever this says.
     int multipv = 1;
+    // Told of each root move as the strong searcher begins it, with its number among the root's
+    // moves, once the search is a second old; nullptr: nobody listens.
+    void (*root_move)(std::uint32_t move, int number) = nullptr;
 };
 
 struct IterationReport {

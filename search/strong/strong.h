@@ -18,6 +18,8 @@ struct StrongLimits {
     bool infinite = false;  // run until stopped (or the depth is reached)
     int overhead_ms = 30;   // lost per move between the engine and the clock
     int lines = 1;          // the best lines to find at each depth, each without the earlier ones' first moves
+    // Told of each root move as the main thread begins it, once the search is a second old.
+    void (*root_move)(std::uint32_t move, int number) = nullptr;
 };
 
 // One finished iteration, for the thinking lines.

@@ -26,6 +26,7 @@ StrongLimits FromGo(const GoLimits& g) {
     l.infinite = g.infinite;
     l.overhead_ms = g.overhead_ms;
     l.lines = g.multipv;
+    l.root_move = g.root_move;
     return l;
 }
 

@@ -4,10 +4,12 @@
 #include <mutex>
 
 #include "search/abort.h"
+#include "search/clock.h"
 #include "search/leaf_cap.h"
 #include "search/score.h"
 #include "search/strong/evaluation/strong_eval.h"
 #include "search/strong/picker.h"
+#include "search/strong/position/game_position.h"
 #include "search/strong/see.h"
 #include "search/strong/strong_tt.h"
 #include "search/strong/worker.h"
@@ -20,6 +22,7 @@ constexpr int POLL_INTERVAL = 1024;  // nodes between looks at the clock
 constexpr int MAX_TRIED_QUIETS = 64;
 constexpr int QUIESCENCE_EVASION_PLIES = 4;
 constexpr int QUIESCENCE_TRADE_PLIES = 6;
+constexpr std::uint32_t ROOT_MOVE_QUIET_MS = 1000;  // the root moves of a quick search would only flood the interface
 
 std::array<std::array<int, 64>, 64> reductions;  // [depth][move number], filled by InitReductions
 std::once_flag reductions_once;
@@ -90,6 +93,12 @@ void RewardQuiet(Worker& w, int ply, Move best, int depth, const Move* tried, in
     Nudge(table[From(best)][To(best)], bonus);
     for (int i = 0; i < tried_count; ++i)
         if (tried[i] != best) Nudge(table[From(tried[i])][To(tried[i])], -bonus);
+}
+
+void AnnounceRootMove(const Worker& w, Move m, int number) {
+    const SharedSearch& s = *w.shared;
+    if (w.index != 0 || !s.root_move || GetMs() - s.start_ms < ROOT_MOVE_QUIET_MS) return;
+    s.root_move(ToGameMove(w.pos, m), number);
 }
 
 // The child's table bucket is fetched before the move is made, from the key it will have, so
@@ -257,6 +266,8 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
             }
         }
 
+        // The lines found before this one at this depth count among the root's moves.
+        if (root) AnnounceRootMove(w, m, int(w.root_excluded.size()) + legal + 1);
         MakeSearchMove(w, ply, m);
         ++legal;
         if (quiet && tried_count < MAX_TRIED_QUIETS) tried[tried_count++] = m;

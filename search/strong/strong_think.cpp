@@ -194,6 +194,8 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
     shared.stop.store(false);
     shared.time = PlanTime(limits, start);
     shared.node_limit = limits.nodes;
+    shared.start_ms = start;
+    shared.root_move = limits.root_move;
 
     StrongResult result;
     result.best = FirstRootMove();

@@ -23,6 +23,8 @@ struct SharedSearch {
     TimePlan time;
     long long node_limit;          // 0 for none
     std::vector<Move> root_moves;  // the legal root moves the search may choose from
+    std::uint32_t start_ms;
+    void (*root_move)(std::uint32_t move, int number);  // nullptr when nobody listens
 };
 
 struct Frame {

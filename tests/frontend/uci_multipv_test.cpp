@@ -1,7 +1,7 @@
 // MultiPV through the real binary: at every depth the strong searcher shows as many distinct
 // lines as asked (or as there are moves to choose from), numbered best first with scores that
 // never rise, and the move played opens the best line; searchmoves limits the lines too, and a
-// single line reads as it always did.
+// single line reads as it always did. Long searches name the root move they are on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,6 +167,45 @@ TEST(UciMultiPv, OneLineShowsNoRank) {
     EXPECT_EQ(infos, 5);
     e.Send("setoption name MultiPV value 0");
     EXPECT_EQ(e.Last("info string"), "info string MultiPV not set: the value must lie between 1 and 256");
+}
+
+// A search past its first second names the root move it is on and its number among the root's
+// moves: only moves it may choose, numbered within their count, the earlier lines of a depth
+// counted first; a quick search names none.
+TEST(UciMultiPv, LongSearchesNameTheRootMoveTheyAreOn) {
+    struct Case {
+        int multipv;
+        const char* go;
+        std::set<std::string> allowed;  // empty: any
+        int most;                       // the highest number a move may have
+        bool named;                     // some root move is named
+    };
+    const Case cases[] = {
+        {1, "movetime 2500 searchmoves e2a6 d5e6 a2a3", {"e2a6", "d5e6", "a2a3"}, 3, true},
+        {3, "movetime 1600", {}, 48, true},
+        {1, "depth 5", {}, 48, false},
+    };
+    static const std::regex re(R"(^info currmove ([a-h][1-8][a-h][1-8][nbrq]?) currmovenumber ([0-9]+)$)");
+    UciEngine e;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.go);
+        e.Send("setoption name MultiPV value " + std::to_string(c.multipv));
+        e.Send("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+        e.Send(std::string("go ") + c.go);
+        int named = 0;
+        for (const std::string& l : e.Until("bestmove", 20000)) {
+            if (l.rfind("info currmove", 0) != 0) continue;
+            ++named;
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(l, m, re)) << l;
+            if (!c.allowed.empty()) {
+                EXPECT_TRUE(c.allowed.count(m[1].str())) << l;
+            }
+            EXPECT_GE(std::stoi(m[2].str()), 1) << l;
+            EXPECT_LE(std::stoi(m[2].str()), c.most) << l;
+        }
+        EXPECT_EQ(named > 0, c.named) << named;
+    }
 }
 
 }  // namespace
