@@ -50,15 +50,15 @@ inline Bitboard FirstBlocker(int dir, int sq, Bitboard occupied) {
 
 // Looks outward from the square for attackers instead of visiting every piece of `by`:
 // a piece reaches the square exactly when the square, looking back, reaches it.
-inline int Attacked(int sq, int by) {
-    const Bitboard own = bb_color[by];
-    if (attack_tables.pawn[by ^ 1][sq] & own & bb_piece[PAWN]) return 1;
-    if (attack_tables.knight[sq] & own & bb_piece[KNIGHT]) return 1;
-    if (attack_tables.king[sq] & own & bb_piece[KING]) return 1;
-    const Bitboard occupied = bb_color[WHITE] | bb_color[BLACK];
-    const Bitboard queens = bb_piece[QUEEN];
-    const Bitboard straight = own & (bb_piece[ROOK] | queens);
-    const Bitboard diagonal = own & (bb_piece[BISHOP] | queens);
+inline int Attacked(const Position& p, int sq, int by) {
+    const Bitboard own = p.bb_color[by];
+    if (attack_tables.pawn[by ^ 1][sq] & own & p.bb_piece[PAWN]) return 1;
+    if (attack_tables.knight[sq] & own & p.bb_piece[KNIGHT]) return 1;
+    if (attack_tables.king[sq] & own & p.bb_piece[KING]) return 1;
+    const Bitboard occupied = p.bb_color[WHITE] | p.bb_color[BLACK];
+    const Bitboard queens = p.bb_piece[QUEEN];
+    const Bitboard straight = own & (p.bb_piece[ROOK] | queens);
+    const Bitboard diagonal = own & (p.bb_piece[BISHOP] | queens);
     // Only a ray that holds a slider of the right kind at all needs its first blocker found.
     for (int dir : {0, 1, 4, 5})
         if ((attack_tables.ray[dir][sq] & straight) && (FirstBlocker(dir, sq, occupied) & straight)) return 1;
@@ -67,8 +67,11 @@ inline int Attacked(int sq, int by) {
     return 0;
 }
 
+inline int Attacked(int sq, int by) { return Attacked(game_position, sq, by); }
+
 // The first king of the colour from a1 upwards; a colour without a king is never in check.
-inline int InCheck(int color) {
-    int king = KingSquare(color);
-    return king == NO_SQUARE ? 0 : Attacked(king, color ^ 1);
+inline int InCheck(const Position& p, int color) {
+    int king = KingSquare(p, color);
+    return king == NO_SQUARE ? 0 : Attacked(p, king, color ^ 1);
 }
+inline int InCheck(int color) { return InCheck(game_position, color); }

@@ -69,9 +69,24 @@ inline constexpr std::array<std::array<int, 64>, 64>& history = game_position.hi
 // Set by the table of searchers (the active searcher's new game); NewGame(1) calls it.
 extern void (*clear_tt_hook)();
 
-inline HistRecord& HistAt(int h) { return hist[h - hist_floor]; }
+inline HistRecord& HistAt(Position& p, int h) { return p.hist[h - p.hist_floor]; }
+inline HistRecord& HistAt(int h) { return HistAt(game_position, h); }
 // Moves still available in the history before it is full.
-inline int HistRoom() { return HIST_SIZE - (hply - hist_floor); }
+inline int HistRoom(const Position& p) { return HIST_SIZE - (p.hply - p.hist_floor); }
+inline int HistRoom() { return HistRoom(game_position); }
+
+// Each of these works on the position it is given; the forms without one work on the game's.
+void SetSquare(Position& p, int sq, int piece, int color);
+void ClearBoard(Position& p);
+void SetupBoard(Position& p);
+// The initial position, with a history of its own; the game's NewGame also clears the table.
+void NewGame(Position& p);
+void EndSetup(Position& p);
+void SetCastleRights(Position& p, int rights);
+int MakeMove(Position& p, Move m);
+void TakeBack(Position& p);
+int MakeNullMove(Position& p);
+void TakeNullMove(Position& p);
 
 // Places a piece (or EMPTY) on a square, keeping the masks in step. Does not touch hash.
 void SetSquare(int sq, int piece, int color);
@@ -94,7 +109,8 @@ void TakeBack();
 int MakeNullMove();
 void TakeNullMove();
 
-inline int KingSquare(int color) {
-    Bitboard kings = bb_piece[KING] & bb_color[color];
+inline int KingSquare(const Position& p, int color) {
+    Bitboard kings = p.bb_piece[KING] & p.bb_color[color];
     return kings ? Lsb(kings) : NO_SQUARE;
 }
+inline int KingSquare(int color) { return KingSquare(game_position, color); }

@@ -44,8 +44,8 @@ constexpr Bitboard EDGE_RANKS = 0xFF000000000000FFULL;
 
 // Pawns on ranks 2 to 7 a rank at a time; a set-up may leave pawns on the edge ranks, which
 // are walked one by one.
-inline std::uint64_t PawnKeys(int color) {
-    const Bitboard pawns = bb_color[color] & bb_piece[PAWN];
+inline std::uint64_t PawnKeys(const Position& p, int color) {
+    const Bitboard pawns = p.bb_color[color] & p.bb_piece[PAWN];
     const auto& rows = pawn_rank_keys[color];
     std::uint64_t key = rows[0][(pawns >> 8) & 0xFF] ^ rows[1][(pawns >> 16) & 0xFF] ^ rows[2][(pawns >> 24) & 0xFF] ^
                         rows[3][(pawns >> 32) & 0xFF] ^ rows[4][(pawns >> 40) & 0xFF] ^ rows[5][(pawns >> 48) & 0xFF];
@@ -59,16 +59,19 @@ inline std::uint64_t PawnKeys(int color) {
 // the same XOR as a scan of all 64. MakeMove runs this after every legal move, so it is the
 // largest single cost of a perft. The colours accumulate apart to keep two independent chains
 // of work in flight.
-std::uint64_t ComputeHash() {
-    std::uint64_t white_key = zobrist_ep[ep] ^ zobrist_castle[castle] ^ PawnKeys(WHITE), black_key = PawnKeys(BLACK);
-    for (Bitboard b = bb_color[WHITE] & ~bb_piece[PAWN]; b;) {
+std::uint64_t ComputeHash(const Position& p) {
+    std::uint64_t white_key = zobrist_ep[p.ep] ^ zobrist_castle[p.castle] ^ PawnKeys(p, WHITE),
+                  black_key = PawnKeys(p, BLACK);
+    for (Bitboard b = p.bb_color[WHITE] & ~p.bb_piece[PAWN]; b;) {
         const int sq = PopLsb(b);
-        white_key ^= zobrist_piece[board[sq].piece][WHITE][sq];
+        white_key ^= zobrist_piece[p.board[sq].piece][WHITE][sq];
     }
-    for (Bitboard b = bb_color[BLACK] & ~bb_piece[PAWN]; b;) {
+    for (Bitboard b = p.bb_color[BLACK] & ~p.bb_piece[PAWN]; b;) {
         const int sq = PopLsb(b);
-        black_key ^= zobrist_piece[board[sq].piece][BLACK][sq];
+        black_key ^= zobrist_piece[p.board[sq].piece][BLACK][sq];
     }
-    if (side == BLACK) white_key ^= zobrist_side;
+    if (p.side == BLACK) white_key ^= zobrist_side;
     return white_key ^ black_key;
 }
+
+std::uint64_t ComputeHash() { return ComputeHash(game_position); }

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "board/board.h"
+
 // Row 0 (EMPTY) stays zero, so a key term for an empty square changes nothing.
 extern std::array<std::array<std::array<std::uint64_t, 64>, 2>, 7> zobrist_piece;  // filled by InitZobrist
 extern std::array<std::uint64_t, 65> zobrist_ep;
@@ -14,4 +16,6 @@ extern std::array<std::array<std::array<std::uint64_t, 256>, 6>, 2> pawn_rank_ke
 
 std::uint64_t Rand64();
 void InitZobrist();
+// The key of the position from scratch; without one, of the game's.
+std::uint64_t ComputeHash(const Position& p);
 std::uint64_t ComputeHash();
