@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "polyglot_test_util.h"
+#include "tests/support/sanitized.h"
 
 namespace book_test {
 namespace {
@@ -275,6 +276,7 @@ TEST_F(PolyglotBuild, FailingSystemsStopWithAMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.limits);
+        if (kh_test::SANITIZED && std::string(c.limits).starts_with("ulimit -v")) continue;
         const Ran ran = Tool(c.arguments + Shell(WCC_PGN), c.limits);
         EXPECT_EQ(ran.status, 1);
         EXPECT_NE(ran.err.find(c.message), std::string::npos) << ran.err;
@@ -315,6 +317,7 @@ TEST_F(PolyglotBuild, GamesFromAnyStream) {
 // Text without a game boundary is read in bounded memory: 300 MB of one endless move list
 // pass through a build limited to 400 MB of address space.
 TEST_F(PolyglotBuild, TextWithoutGameBoundariesIsReadInBoundedMemory) {
+    if (kh_test::SANITIZED) GTEST_SKIP() << "an address-space limit stops a sanitized build at start-up";
     const Ran ran = Tool("build --quiet --threads 1 -o endless.bin -",
                          "mkfifo endless.fifo && (yes '1. e4 e5' | head -c 300000000 > endless.fifo &) && "
                          "ulimit -v 400000 && exec < endless.fifo &&");

@@ -33,6 +33,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 using kh_test::MsSince;
+using kh_test::SANITIZED;
 
 // The engine under UCI, its handshake done.
 class UciEngine : public kh_test::EnginePipe {
@@ -500,6 +501,7 @@ TEST(UciSession, PonderSearchesUntilPonderhitOrStop) {
 
 // The engine moves within the clock however little is left, with or without an increment.
 TEST(UciSession, TinyClocksAreNeverOverstepped) {
+    if (SANITIZED) GTEST_SKIP() << "a sanitized engine's pace says nothing of the released one's clock";
     struct Case {
         const char* go;
         long long within_ms;
@@ -539,6 +541,7 @@ TEST(UciSession, TinyClocksAreNeverOverstepped) {
 TEST(UciSession, MovetimeIgnoresTheWallClock) {
     const char* lib = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
     if (!fs::exists(lib)) GTEST_SKIP() << "no libfaketime (Debian's faketime)";
+    if (SANITIZED) GTEST_SKIP() << "the sanitizer runtime must load before any preloaded library";
     for (const char* speed : {"+0 x20", "+0 x0.1"}) {
         SCOPED_TRACE(speed);
         setenv("LD_PRELOAD", lib, 1);

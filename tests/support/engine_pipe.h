@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sanitized.h"
+
 namespace kh_test {
 
 using Clock = std::chrono::steady_clock;
@@ -103,6 +105,7 @@ public:
     // Lines up to and including the first that starts with `prefix`; fails the test when it
     // does not come within `ms`.
     std::vector<std::string> Until(const std::string& prefix, int ms = 10000) {
+        ms *= DEADLINE_SCALE;
         std::vector<std::string> lines;
         const auto start = Clock::now();
         std::string line;
