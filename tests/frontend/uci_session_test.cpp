@@ -743,6 +743,7 @@ TEST(UciSession, HashResizesAfterASearchToo) {
 // value, and the search takes the nodes of the size before. The engine runs with 1.5 GiB of
 // address space, so the range's largest value cannot be had.
 TEST(UciSession, ARefusedHashChangesNothing) {
+    if (SANITIZED) GTEST_SKIP() << "an address-space limit stops a sanitized build at start-up";
     UciEngine fresh;
     fresh.Send("setoption name BookFile value <empty>");
     const unsigned long long sixteen = NodesAt(fresh, 16);
