@@ -212,8 +212,11 @@ int MakeNullMove(Position& p) {
     return 1;
 }
 
-void TakeNullMove(Position& p) {
-    if (p.hply <= p.hist_floor) return;
+namespace {
+
+// One ply back for a move and a null move alike: the side, the counters and what the record
+// kept of the position before it.
+const HistRecord& StepBack(Position& p) {
     p.side ^= 1;
     p.xside ^= 1;
     --p.ply;
@@ -222,23 +225,24 @@ void TakeNullMove(Position& p) {
     p.ep = r.ep;
     p.fifty = r.fifty;
     p.hash = r.hash;
+    return r;
+}
+
+}  // namespace
+
+void TakeNullMove(Position& p) {
+    if (p.hply <= p.hist_floor) return;
+    StepBack(p);
 }
 
 void TakeBack(Position& p) {
     if (p.hply <= p.hist_floor) return;
-    p.side ^= 1;
-    p.xside ^= 1;
-    --p.ply;
-    --p.hply;
-    const HistRecord& r = HistAt(p, p.hply);
+    const HistRecord& r = StepBack(p);
     p.castle = r.castle;
-    p.ep = r.ep;
-    p.fifty = r.fifty;
-    p.hash = r.hash;
     RestoreBoard(p, r, p.side);
 }
 
-// The game's position through the names the specified layer has always used.
+// The game's position through the names the console, xboard and the classic search have always used.
 void SetSquare(int sq, int piece, int color) { SetSquare(game_position, sq, piece, color); }
 void ClearBoard() { ClearBoard(game_position); }
 void SetupBoard() { SetupBoard(game_position); }

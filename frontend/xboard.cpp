@@ -201,7 +201,7 @@ Next New(Driver& d) {
 }
 
 // The number must be read before it is passed on: the order in which arguments are evaluated
-// is unspecified, and n[0] would otherwise be taken before it is filled.
+// is left to the compiler, and n[0] would otherwise be taken before it is filled.
 Next MoveTime(Driver& d) {
     long long n[1] = {0};
     const bool have = ReadNumbers(d.line, n, 1) == 1;

@@ -13,7 +13,7 @@ bool SameName(const char* a, const char* b) {
     return *a == *b;
 }
 
-// Any value but the strong searcher's reads as the classic one, the specified default.
+// Any value but the strong searcher's reads as the classic one, the default.
 int Clean(int mode) { return mode == SEARCH_STRONG ? SEARCH_STRONG : SEARCH_CLASSIC; }
 
 }  // namespace

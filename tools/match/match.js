@@ -150,16 +150,16 @@ function parseTc(text, name) {
     return { base: Number(m[2]) * 1000, inc: Number(m[3] || 0) * 1000, moves: Number(m[1] || 0) };
 }
 
-// An engine's spec and limits from -each followed by its own keys.
-function engineSpec(pairs, each, index) {
-    const spec = { name: '', cmd: '', args: [], dir: '', options: [] };
+// An engine's set-up and limits from -each followed by its own keys.
+function engineSetup(pairs, each, index) {
+    const setup = { name: '', cmd: '', args: [], dir: '', options: [] };
     const limits = {};
     const options = new Map();
     for (const [k, v] of [...each, ...pairs]) {
-        if (k === 'name') spec.name = v;
-        else if (k === 'cmd') spec.cmd = v;
-        else if (k === 'dir') spec.dir = v;
-        else if (k === 'arg') spec.args.push(v);
+        if (k === 'name') setup.name = v;
+        else if (k === 'cmd') setup.cmd = v;
+        else if (k === 'dir') setup.dir = v;
+        else if (k === 'arg') setup.args.push(v);
         else if (k.startsWith('option.')) options.set(k.slice(7), v === '' ? undefined : v);
         else if (k === 'tc') Object.assign(limits, parseTc(v, `engine ${index + 1}`));
         else if (k === 'st') limits.movetime = Math.round(Number(v) * 1000);
@@ -167,14 +167,14 @@ function engineSpec(pairs, each, index) {
         else if (k === 'depth') limits.depth = Math.floor(Number(v));
         else fail(`engine ${index + 1}: unknown key ${k}`);
     }
-    if (!spec.cmd) fail(`engine ${index + 1} has no cmd=`);
-    if (!spec.name) spec.name = path.basename(spec.cmd);
+    if (!setup.cmd) fail(`engine ${index + 1} has no cmd=`);
+    if (!setup.name) setup.name = path.basename(setup.cmd);
     if (limits.base === undefined && !limits.movetime && !limits.nodes && !limits.depth) {
-        fail(`${spec.name}: give tc=, st=, nodes= or depth= (in -engine or -each)`);
+        fail(`${setup.name}: give tc=, st=, nodes= or depth= (in -engine or -each)`);
     }
-    if (limits.base !== undefined && limits.movetime) fail(`${spec.name}: tc= and st= exclude each other`);
-    spec.options = [...options];
-    return { spec, limits };
+    if (limits.base !== undefined && limits.movetime) fail(`${setup.name}: tc= and st= exclude each other`);
+    setup.options = [...options];
+    return { setup, limits };
 }
 
 // --- the schedule and the score -----------------------------------------------------------------
@@ -239,11 +239,11 @@ class Tally {
 // --- playing ------------------------------------------------------------------------------------
 async function main() {
     const args = parseArgs(process.argv.slice(2));
-    const players = args.engines.map((pairs, i) => engineSpec(pairs, args.each, i));
+    const players = args.engines.map((pairs, i) => engineSetup(pairs, args.each, i));
     const seen = new Set();
     for (const p of players) {
-        if (seen.has(p.spec.name)) fail(`two engines are named ${p.spec.name}; give name=`);
-        seen.add(p.spec.name);
+        if (seen.has(p.setup.name)) fail(`two engines are named ${p.setup.name}; give name=`);
+        seen.add(p.setup.name);
     }
     let openings;
     try {
@@ -259,18 +259,18 @@ async function main() {
 
     // Each engine once, to learn that it starts and takes its options before any game counts.
     for (const p of players) {
-        const e = new UciEngine(p.spec, logger('check'));
+        const e = new UciEngine(p.setup, logger('check'));
         try {
             await e.start(hangMs);
             await e.quit();
         } catch (err) {
             e.kill();
-            fail(`${p.spec.name} does not start as a UCI engine: ${err.message}`, 1);
+            fail(`${p.setup.name} does not start as a UCI engine: ${err.message}`, 1);
         }
     }
 
-    const first = players[0].spec.name;
-    const tallies = players.slice(1).map((p) => new Tally(first, p.spec.name));
+    const first = players[0].setup.name;
+    const tallies = players.slice(1).map((p) => new Tally(first, p.setup.name));
     const jobs = schedule(players.length - 1, args.games, openings);
     const done = new Set();
     const record = (job, result, faulty, fault) => {
@@ -284,8 +284,8 @@ async function main() {
         const faultOf = { 'on time': 'time', 'illegal move': 'illegal', disconnects: 'crash', stalls: 'hang' };
         for (const g of readGames(args.pgnout)) {
             const job = jobs[g.round - 1];
-            const names = job && [job.firstWhite ? first : players[job.opponent].spec.name,
-                job.firstWhite ? players[job.opponent].spec.name : first];
+            const names = job && [job.firstWhite ? first : players[job.opponent].setup.name,
+                job.firstWhite ? players[job.opponent].setup.name : first];
             if (!job || done.has(g.round) || g.white !== names[0] || g.black !== names[1]) continue;
             const key = Object.keys(faultOf).find((k) => g.reason.includes(k));
             const loser = g.result === '0-1' ? g.white : g.black;
@@ -303,7 +303,7 @@ async function main() {
     const tcText = (l) => (l.base !== undefined ? `${l.moves ? `${l.moves}/` : ''}${l.base / 1000}+${l.inc / 1000}`
         : [l.movetime && `${l.movetime / 1000}s/move`, l.nodes && `nodes=${l.nodes}`, l.depth && `depth=${l.depth}`]
             .filter(Boolean).join(' '));
-    console.log(`${players.map((p) => `${p.spec.name} (${tcText(p.limits)})`).join(', ')}; ` +
+    console.log(`${players.map((p) => `${p.setup.name} (${tcText(p.limits)})`).join(', ')}; ` +
         `${jobs.length} games, ${openings.length} openings, ${args.concurrency} at a time`);
 
     const live = new Set();
@@ -325,16 +325,16 @@ async function main() {
             let failed = null;
             for (const [side, idx] of [['w', wi], ['b', bi]]) {
                 const p = players[idx];
-                let e = mine.get(p.spec.name);
+                let e = mine.get(p.setup.name);
                 if (e && (args.restart || !e.alive)) {
                     await e.quit();
                     e = null;
                 }
                 try {
                     if (!e) {
-                        e = new UciEngine(p.spec, logger(`g${job.round}`));
+                        e = new UciEngine(p.setup, logger(`g${job.round}`));
                         live.add(e);
-                        mine.set(p.spec.name, e);
+                        mine.set(p.setup.name, e);
                         await e.start(hangMs);
                     }
                     e.log = logger(`g${job.round}`) || (() => {});
@@ -362,7 +362,7 @@ async function main() {
             } else {
                 game = await playGame(engines, { w: players[wi].limits, b: players[bi].limits }, opening, settings);
             }
-            const names = [players[wi].spec.name, players[bi].spec.name];
+            const names = [players[wi].setup.name, players[bi].setup.name];
             const date = new Date().toISOString().slice(0, 10).replace(/-/g, '.');
             const tags = [['Event', args.event], ['Site', '?'], ['Date', date], ['Round', job.round],
                 ['White', names[0]], ['Black', names[1]], ['Result', game.result],

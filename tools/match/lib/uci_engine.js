@@ -30,9 +30,9 @@ function parseInfo(line) {
 }
 
 class UciEngine {
-    // spec: { name, cmd, args, dir, options: [[name, value]] }; log(line) records the traffic.
-    constructor(spec, log) {
-        this.spec = spec;
+    // setup: { name, cmd, args, dir, options: [[name, value]] }; log(line) records the traffic.
+    constructor(setup, log) {
+        this.setup = setup;
         this.log = log || (() => {});
         this.proc = null;
         this.alive = false;
@@ -42,7 +42,7 @@ class UciEngine {
     }
 
     async start(timeoutMs) {
-        const { cmd, args, dir } = this.spec;
+        const { cmd, args, dir } = this.setup;
         this.proc = spawn(cmd, args || [], { cwd: dir || undefined, stdio: ['pipe', 'pipe', 'ignore'] });
         this.alive = true;
         this.proc.on('error', (e) => this.died(`cannot run ${cmd}: ${e.message}`));
@@ -51,7 +51,7 @@ class UciEngine {
         readline.createInterface({ input: this.proc.stdout }).on('line', (l) => this.line(l));
         this.send('uci');
         await this.expect((l) => l === 'uciok', timeoutMs, 'uciok');
-        for (const [name, value] of this.spec.options || []) {
+        for (const [name, value] of this.setup.options || []) {
             this.send(value === undefined ? `setoption name ${name}` : `setoption name ${name} value ${value}`);
         }
         await this.ready(timeoutMs);
@@ -60,13 +60,13 @@ class UciEngine {
     died(why) {
         if (!this.alive) return;
         this.alive = false;
-        this.log(`${this.spec.name} ${why}`);
-        if (this.waiter) this.settle(null, new EngineError('crash', `${this.spec.name} ${why}`));
+        this.log(`${this.setup.name} ${why}`);
+        if (this.waiter) this.settle(null, new EngineError('crash', `${this.setup.name} ${why}`));
     }
 
     line(l) {
         const text = l.trim();
-        this.log(`${this.spec.name} > ${text}`);
+        this.log(`${this.setup.name} > ${text}`);
         if (text.startsWith('id name ')) this.idName = text.slice(8);
         if (this.onInfo && text.startsWith('info ')) this.onInfo(text);
         if (this.waiter && this.waiter.match(text)) this.settle(text, null);
@@ -82,16 +82,16 @@ class UciEngine {
 
     send(text) {
         if (!this.alive) return;
-        this.log(`${this.spec.name} < ${text}`);
+        this.log(`${this.setup.name} < ${text}`);
         this.proc.stdin.write(text + '\n');
     }
 
     // The first line that `match` accepts, within timeoutMs.
     expect(match, timeoutMs, what) {
-        if (!this.alive) return Promise.reject(new EngineError('crash', `${this.spec.name} is not running`));
+        if (!this.alive) return Promise.reject(new EngineError('crash', `${this.setup.name} is not running`));
         return new Promise((resolve, reject) => {
             const timer = setTimeout(
-                () => this.settle(null, new EngineError('timeout', `${this.spec.name}: no ${what} in ${timeoutMs} ms`)),
+                () => this.settle(null, new EngineError('timeout', `${this.setup.name}: no ${what} in ${timeoutMs} ms`)),
                 timeoutMs,
             );
             this.waiter = { match, resolve, reject, timer };
