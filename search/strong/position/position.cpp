@@ -11,29 +11,6 @@ std::array<std::array<Phased16, 64>, 16> psq_table;
 
 namespace {
 
-inline void AddPiece(Position& p, State& st, int sq, int piece) {
-    const Bitboard b = SquareBB(sq);
-    p.squares[sq] = std::uint8_t(piece);
-    p.pieces[0] |= b;
-    p.pieces[TypeOf(piece)] |= b;
-    p.colors[ColorOf(piece)] |= b;
-    st.key ^= zobrist_piece[TypeOf(piece)][ColorOf(piece)][sq];
-    st.psq.mg += psq_table[piece][sq].mg;
-    st.psq.eg += psq_table[piece][sq].eg;
-}
-
-inline void RemovePiece(Position& p, State& st, int sq) {
-    const int piece = p.squares[sq];
-    const Bitboard b = SquareBB(sq);
-    p.squares[sq] = 0;
-    p.pieces[0] ^= b;
-    p.pieces[TypeOf(piece)] ^= b;
-    p.colors[ColorOf(piece)] ^= b;
-    st.key ^= zobrist_piece[TypeOf(piece)][ColorOf(piece)][sq];
-    st.psq.mg -= psq_table[piece][sq].mg;
-    st.psq.eg -= psq_table[piece][sq].eg;
-}
-
 // Unmake moves pieces back without the key and sums: the popped state holds the old ones.
 inline void Place(Position& p, int sq, int piece) {
     const Bitboard b = SquareBB(sq);
@@ -50,6 +27,22 @@ inline void Lift(Position& p, int sq) {
     p.pieces[0] ^= b;
     p.pieces[TypeOf(piece)] ^= b;
     p.colors[ColorOf(piece)] ^= b;
+}
+
+// Make moves pieces with the key and the material and placement sums in step.
+inline void AddPiece(Position& p, State& st, int sq, int piece) {
+    Place(p, sq, piece);
+    st.key ^= zobrist_piece[TypeOf(piece)][ColorOf(piece)][sq];
+    st.psq.mg += psq_table[piece][sq].mg;
+    st.psq.eg += psq_table[piece][sq].eg;
+}
+
+inline void RemovePiece(Position& p, State& st, int sq) {
+    const int piece = p.squares[sq];
+    Lift(p, sq);
+    st.key ^= zobrist_piece[TypeOf(piece)][ColorOf(piece)][sq];
+    st.psq.mg -= psq_table[piece][sq].mg;
+    st.psq.eg -= psq_table[piece][sq].eg;
 }
 
 // The rook's squares of a castling move, by the king's destination.
