@@ -1,5 +1,6 @@
 #include "frontend/strict_fen.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -7,19 +8,15 @@
 #include "board/attack.h"
 #include "board/board.h"
 #include "board/notation.h"
+#include "board/position_fields.h"
 
 namespace {
 
 constexpr int MAX_FULL_MOVE = 50000;  // keeps the game's ply count far inside an int
 
-struct FenBoard {
-    std::array<Square, 64> squares;
-    int side, castle, ep, fifty, full_move;
-};
-
 int PieceOf(char c) { return PieceFromFenLetter(c); }
 
-std::string ReadPlacement(const std::string& text, FenBoard& b) {
+std::string ReadPlacement(const std::string& text, PositionFields& b) {
     b.squares.fill(Square{EMPTY, NONE});
     int rank = 7, file = 0;
     for (const char c : text) {
@@ -44,7 +41,7 @@ std::string ReadPlacement(const std::string& text, FenBoard& b) {
 }
 
 // Kings and pawns where a game can have them; the move generator relies on one king a side.
-std::string CheckMaterial(const FenBoard& b) {
+std::string CheckMaterial(const PositionFields& b) {
     std::array<int, 2> kings{}, men{}, pawns{};
     for (int sq = 0; sq < 64; ++sq) {
         const Square s = b.squares[std::size_t(sq)];
@@ -61,13 +58,13 @@ std::string CheckMaterial(const FenBoard& b) {
     return "";
 }
 
-bool Has(const FenBoard& b, int sq, int piece, int color) {
+bool Has(const PositionFields& b, int sq, int piece, int color) {
     const Square s = b.squares[std::size_t(sq)];
     return s.piece == piece && s.color == color;
 }
 
 // Rights the board cannot support (king or rook away from home) are dropped.
-std::string ReadCastling(const std::string& word, FenBoard& b) {
+std::string ReadCastling(const std::string& word, PositionFields& b) {
     b.castle = 0;
     if (word == "-") return "";
     for (const char c : word) {
@@ -83,7 +80,7 @@ std::string ReadCastling(const std::string& word, FenBoard& b) {
 }
 
 // An en-passant square that no double step can have left is dropped.
-std::string ReadEnPassant(const std::string& word, FenBoard& b) {
+std::string ReadEnPassant(const std::string& word, PositionFields& b) {
     b.ep = NO_SQUARE;
     if (word == "-") return "";
     const int sq = word.size() == 2 ? CoordinateSquare(word.c_str()) : -1;
@@ -99,11 +96,11 @@ std::string ReadEnPassant(const std::string& word, FenBoard& b) {
 bool ReadCount(const std::string& word, int low, int high, int& out) {
     if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos) return false;
     const int value = std::atoi(word.c_str());
-    out = value < low ? low : value > high ? high : value;
+    out = std::clamp(value, low, high);
     return true;
 }
 
-std::string ReadFields(const std::vector<std::string>& f, FenBoard& b) {
+std::string ReadFields(const std::vector<std::string>& f, PositionFields& b) {
     if (f.size() < 2) return "a FEN needs at least the placement and the side to move";
     if (f.size() > 6) return "a FEN has at most six fields";
     std::string why = ReadPlacement(f[0], b);
@@ -121,27 +118,15 @@ std::string ReadFields(const std::vector<std::string>& f, FenBoard& b) {
     return "";
 }
 
-void Place(const FenBoard& b) {
-    NewGame(0);
-    ClearBoard();
-    for (int sq = 0; sq < 64; ++sq) SetSquare(sq, b.squares[std::size_t(sq)].piece, b.squares[std::size_t(sq)].color);
-    side = b.side;
-    castle = b.castle;
-    ep = b.ep;
-    fifty = b.fifty;
-    hply = 2 * (b.full_move - 1) + b.side;
-    EndSetup();
-}
-
 }  // namespace
 
 std::string SetUpFen(const std::vector<std::string>& fields) {
-    FenBoard b{};
+    PositionFields b{};
     std::string why = ReadFields(fields, b);
     if (!why.empty()) return why;
     // The whole position is one value: a copy of it is all the undo a refused set-up needs.
     const auto before = std::make_unique<Position>(game_position);
-    Place(b);
+    PlaceFields(game_position, b);
     if (InCheck(xside)) {
         game_position = *before;
         return "the side that is not to move is in check";

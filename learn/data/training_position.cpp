@@ -1,5 +1,7 @@
 #include "learn/data/training_position.h"
 
+#include <algorithm>
+
 #include "board/bitboard.h"
 #include "board/board.h"
 
@@ -18,8 +20,6 @@ std::uint64_t GetLittle(const TrainingRecord& r, int at, int bytes) {
     return value;
 }
 
-int Clamp(int v, int low, int high) { return v < low ? low : v > high ? high : v; }
-
 }  // namespace
 
 TrainingRecord PackPosition(const TrainingPosition& p) {
@@ -35,12 +35,12 @@ TrainingRecord PackPosition(const TrainingPosition& p) {
         ++n;
     }
     PutLittle(r, 0, occupied, 8);
-    PutLittle(r, 24, std::uint16_t(std::int16_t(Clamp(p.score, -32767, 32767))), 2);
+    PutLittle(r, 24, std::uint16_t(std::int16_t(std::clamp(p.score, -32767, 32767))), 2);
     r[26] = std::uint8_t(p.result);
     r[27] = std::uint8_t((p.side & 1) | (p.castle & 15) << 1);
     r[28] = std::uint8_t(p.ep);
-    r[29] = std::uint8_t(Clamp(p.fifty, 0, 255));
-    PutLittle(r, 30, std::uint64_t(Clamp(p.full_move, 0, 65535)), 2);
+    r[29] = std::uint8_t(std::clamp(p.fifty, 0, 255));
+    PutLittle(r, 30, std::uint64_t(std::clamp(p.full_move, 0, 65535)), 2);
     return r;
 }
 
@@ -66,28 +66,7 @@ bool UnpackPosition(const TrainingRecord& r, TrainingPosition& p) {
 }
 
 TrainingPosition CaptureBoard(int score, int result) {
-    TrainingPosition p{};
-    p.squares = board;
-    for (Square& s : p.squares)
-        if (s.piece == EMPTY) s.color = NONE;
-    p.side = side;
-    p.castle = castle;
-    p.ep = ep;
-    p.fifty = fifty;
-    p.full_move = hply / 2 + 1;
-    p.score = score;
-    p.result = result;
-    return p;
+    return TrainingPosition{{ReadFields(game_position)}, score, result};
 }
 
-void PlaceOnBoard(const TrainingPosition& p) {
-    NewGame(0);
-    ClearBoard();
-    for (int sq = 0; sq < 64; ++sq) SetSquare(sq, p.squares[std::size_t(sq)].piece, p.squares[std::size_t(sq)].color);
-    side = p.side;
-    castle = p.castle;
-    ep = p.ep;
-    fifty = p.fifty;
-    hply = 2 * (p.full_move > 0 ? p.full_move - 1 : 0) + p.side;
-    EndSetup();
-}
+void PlaceOnBoard(const TrainingPosition& p) { PlaceFields(game_position, p); }

@@ -15,7 +15,7 @@
 #include <array>
 #include <cstdint>
 
-#include "board/types.h"
+#include "board/position_fields.h"
 
 inline constexpr int TRAINING_RECORD_BYTES = 32;
 using TrainingRecord = std::array<std::uint8_t, TRAINING_RECORD_BYTES>;
@@ -24,9 +24,7 @@ inline constexpr int RESULT_BLACK_WINS = 0;
 inline constexpr int RESULT_DRAW = 1;
 inline constexpr int RESULT_WHITE_WINS = 2;
 
-struct TrainingPosition {
-    std::array<Square, 64> squares;  // EMPTY squares have colour NONE
-    int side, castle, ep, fifty, full_move;
+struct TrainingPosition : PositionFields {
     int score;   // White's point of view
     int result;  // RESULT_BLACK_WINS, RESULT_DRAW or RESULT_WHITE_WINS
 };

@@ -1,6 +1,8 @@
 // A position of its own beside the game's: the same moves made on both give the same board,
 // rights and keys at every ply, taking them back returns both to the start, and the game's
-// position never sees the other's moves.
+// position never sees the other's moves; a position's fields (a FEN's or a training record's)
+// set up on an instance give the same board and key as the game's FEN loader, and read back as
+// they were placed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +10,9 @@
 #include <vector>
 
 #include "board/movegen.h"
+#include "board/position_fields.h"
 #include "board/zobrist.h"
+#include "frontend/fen.h"
 #include "tests/support/board_test_util.h"
 
 namespace {
@@ -66,6 +70,42 @@ TEST_F(PositionValue, AnInstanceOfItsOwnPlaysTheGamesMovesAlike) {
     EXPECT_EQ(own->side, BLACK);
     TakeNullMove(*own);
     EXPECT_TRUE(SameState(game_position, *own));
+}
+
+bool SameFields(const PositionFields& a, const PositionFields& b) {
+    for (int sq = 0; sq < 64; ++sq)
+        if (a.squares[sq].piece != b.squares[sq].piece || a.squares[sq].color != b.squares[sq].color) return false;
+    return a.side == b.side && a.castle == b.castle && a.ep == b.ep && a.fifty == b.fifty;
+}
+
+TEST_F(PositionValue, FieldsPlacedOnAnInstanceMatchTheGamesFenLoader) {
+    struct Case {
+        const char* fen;
+        int full_move;
+    };
+    const Case cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 1},
+        {"rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 2", 2},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w Kq - 7 31", 31},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 b - - 99 1000", 1000},
+    };
+    auto own = std::make_unique<Position>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        LoadFenText(c.fen);
+        PositionFields fields = ReadFields(game_position);
+        fields.full_move = c.full_move;
+        const std::uint64_t game_key = hash;
+        PlaceFields(*own, fields);
+        EXPECT_TRUE(SameFields(ReadFields(*own), ReadFields(game_position)));
+        EXPECT_EQ(own->bb_color, bb_color);
+        EXPECT_EQ(own->bb_piece, bb_piece);
+        EXPECT_EQ(own->hash, game_key);
+        EXPECT_EQ(own->xside, own->side ^ 1);
+        EXPECT_EQ(ReadFields(*own).full_move, c.full_move);
+        EXPECT_EQ(HistRoom(*own), HIST_SIZE);
+        EXPECT_EQ(hash, game_key);
+    }
 }
 
 }  // namespace
