@@ -12,7 +12,7 @@ inline constexpr int STRONG_EXTRA_DEPTH = STRONG_BENCH_EXTRA_DEPTH;
 inline StrongResult RunStrongSearch(const BenchPosition& p, int depth_offset = 0) {
     SetUpPosition(p);
     ClearStrongSearch();
-    StrongLimits limits;
+    GoLimits limits;
     limits.depth = p.depth + STRONG_EXTRA_DEPTH + depth_offset;
     return StrongThink(limits, nullptr);
 }

@@ -11,9 +11,11 @@
 
 namespace {
 
+constexpr int OVERHEAD_MS = 30;  // UCI's default Move Overhead
+
 struct TimeCase {
     const char* name;
-    StrongLimits limits;
+    GoLimits limits;
     int allowed_ms;  // what the engine may use of its clock or its time per move
 };
 
@@ -25,15 +27,17 @@ int main() {
     tt_memory_mb = TT_DEFAULT_MB;
     bench::CaptureOutput([] { AllocTT(); });
     auto clock = [](int ms, int inc, int to_go) {
-        StrongLimits l;
-        l.clock_ms = ms;
+        GoLimits l;
+        l.time_left_ms = ms;
         l.increment_ms = inc;
         l.moves_to_go = to_go;
+        l.overhead_ms = OVERHEAD_MS;
         return l;
     };
     auto fixed = [](int ms) {
-        StrongLimits l;
+        GoLimits l;
         l.move_time_ms = ms;
+        l.overhead_ms = OVERHEAD_MS;
         return l;
     };
     const TimeCase cases[] = {

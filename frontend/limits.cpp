@@ -17,7 +17,7 @@ constexpr int NO_DEPTH_LIMIT = 10000;
 void SetMoveTime(bool have_seconds, long long seconds) {
     if (have_seconds) max_time = int(std::clamp<long long>(seconds, 0, MAX_SECONDS) * 1000);
     max_depth = NO_DEPTH_LIMIT;
-    game_clock.fixed_move_ms = max_time;
+    settings.fixed_move_ms = max_time;
 }
 
 // A depth below 1 would run no iteration and leave the engine without a move.
@@ -35,8 +35,7 @@ void SetClockTime(int clock_cs, int increment_ms) {
     const long long budget = increment + 10 * (clock / 20);
     const long long half_clock = clock * 10 / 2;
     max_time = int(std::clamp<long long>(budget < half_clock ? budget : half_clock, 0, 2000000000));
-    game_clock.active = true;
-    game_clock.remaining_ms = clock * 10;
-    game_clock.increment_ms = increment;
+    settings.clock_ms = clock * 10;
+    settings.increment_ms = increment;
     if (fixed_depth == 0) max_depth = MAX_PLY_ITERATIONS;
 }

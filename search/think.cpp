@@ -29,7 +29,7 @@ std::uint32_t Think(int output, std::uint32_t* reply) {
     std::uint32_t stamp = start;
     if (reply) *reply = 0;
     if (const std::uint32_t move = TryBook(output, stamp)) return move;
-    const SearchOutcome out = ActiveSearcher().think(ThinkStart{output, start, stamp});
+    const SearchOutcome out = ActiveSearcher().think(ThinkStart{output, start, stamp, GameLimits()});
     if (reply) *reply = out.ponder;
     return out.best;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "search/limits.h"
 #include "settings/settings.h"
 
 inline constexpr int THINK_QUIET = 0;
@@ -17,16 +18,20 @@ inline constexpr int& max_depth = settings.max_depth;
 inline constexpr bool& use_book = settings.use_book;
 inline constexpr int& think_depth_cap = settings.think_depth_cap;
 inline constexpr int& think_time_cap = settings.think_time_cap;
-inline constexpr GameClock& game_clock = settings.game_clock;
 
 // What a searcher's think is handed: how to print, when the move's thinking began (the budget
-// counts from there), and when the book probe ended (the first thinking line's time counts
-// from there).
+// counts from there), when the book probe ended (the first thinking line's time counts from
+// there), and the console's and xboard's limits as the one limits type.
 struct ThinkStart {
     int output;  // THINK_QUIET, THINK_CONSOLE or THINK_XBOARD
     std::uint32_t start_ms;
     std::uint32_t since_ms;
+    GoLimits limits;
 };
+
+// The console's and xboard's settings as one search's limits: st's fixed time before the
+// clock, the clock before max_time; the depth max_depth within the harness's cap.
+GoLimits GameLimits();
 
 // The move chosen (0 when there is none); the position is unchanged. `reply`, when given,
 // receives the reply the search expected (0 after a book move or when it has none).

@@ -10,21 +10,12 @@
 inline constexpr int CONSOLE_MAX_TIME = 5000;
 inline constexpr int DEFAULT_TABLE_MB = 4;
 
-// The limits the console and the protocol set last; written by st and time (frontend/limits).
-struct GameClock {
-    bool active = false;  // a time line has reported the engine's clock
-    long long remaining_ms = 0;
-    long long increment_ms = 0;
-    int moves_to_go = 0;    // 0 for the rest of the game
-    int fixed_move_ms = 0;  // st: this much per move, whatever the clock says; 0 for none
-};
-
 struct Settings {
     // The ini's keys; UCI's options of the same meaning write the same fields.
-    int table_mb = DEFAULT_TABLE_MB;          // TRANSPOSITION_TABLE_MEMORY_MB, Hash
-    std::string book_file;                    // OPENING_BOOK_FILENAME, BookFile; "" for none
-    bool best_book_move = false;              // BOOK_BEST_MOVE_ONLY, BestBookMove; false draws by weight
-    int search_mode = 0;                      // SEARCH_MODE, SearchMode: an index of the searchers
+    int table_mb = DEFAULT_TABLE_MB;  // TRANSPOSITION_TABLE_MEMORY_MB, Hash
+    std::string book_file;            // OPENING_BOOK_FILENAME, BookFile; "" for none
+    bool best_book_move = false;      // BOOK_BEST_MOVE_ONLY, BestBookMove; false draws by weight
+    int search_mode = 0;              // SEARCH_MODE, SearchMode: an index of the searchers
     // UCI's own options.
     bool own_book = true;       // OwnBook
     int move_overhead_ms = 30;  // Move Overhead
@@ -36,8 +27,12 @@ struct Settings {
     int max_time = CONSOLE_MAX_TIME;  // budget per move in ms
     int max_depth = MAX_PLY;          // the last iteration that may start
     int fixed_depth = 0;              // set by sd for the rest of the run; time then leaves max_depth alone
-    GameClock game_clock;
-    bool use_book = true;  // off only for fixed searches that must not depend on the book
+    // What st and time told last (frontend/limits), for a searcher that plans its own time
+    // from the clock rather than from max_time.
+    int fixed_move_ms = 0;       // st: this much per move, whatever the clock says; 0 for none
+    long long clock_ms = -1;     // the engine's clock from the last time line; -1 before any
+    long long increment_ms = 0;  // the level's increment with it
+    bool use_book = true;        // off only for fixed searches that must not depend on the book
     // The deepest iteration and the longest budget in ms any search may have, whatever was
     // asked for; only harnesses that must keep every search short lower them.
     int think_depth_cap = MAX_PLY;

@@ -6,21 +6,7 @@
 #include <functional>
 
 #include "board/types.h"
-
-// What one search may spend. Zero means "no limit" for every field but clock_ms.
-struct StrongLimits {
-    int depth = 0;          // the last iteration that may start
-    long long nodes = 0;    // stop after about this many nodes
-    int move_time_ms = 0;   // a fixed time for this move
-    int clock_ms = -1;      // what is left on the engine's clock; -1 when no clock runs
-    int increment_ms = 0;   // added to the clock after each move
-    int moves_to_go = 0;    // moves until the clock is refilled; 0 for the rest of the game
-    bool infinite = false;  // run until stopped (or the depth is reached)
-    int overhead_ms = 30;   // lost per move between the engine and the clock
-    int lines = 1;          // the best lines to find at each depth, each without the earlier ones' first moves
-    // Told of each root move as the main thread begins it, once the search is a second old.
-    void (*root_move)(std::uint32_t move, int number) = nullptr;
-};
+#include "search/limits.h"
 
 // One finished iteration, for the thinking lines.
 struct StrongInfo {
@@ -50,6 +36,8 @@ struct StrongResult {
 using StrongReport = std::function<void(const StrongInfo&)>;
 
 // Stops early, keeping the best move found so far, when abort_search is raised (search/abort.h).
-StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report);
+// Under the seam's limits; their search_moves are not read here (the caller narrows the root
+// moves, search/root_moves.h).
+StrongResult StrongThink(const GoLimits& limits, const StrongReport& report);
 // Forgets everything learnt from earlier searches: the table, histories and killers.
 void ClearStrongSearch();

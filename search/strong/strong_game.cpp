@@ -9,23 +9,6 @@
 
 namespace {
 
-StrongLimits GameLimits() {
-    StrongLimits l;
-    const int cap = think_depth_cap < MAX_PLY ? think_depth_cap : MAX_PLY;
-    l.depth = max_depth < cap ? max_depth : cap;
-    if (l.depth < 1) l.depth = 1;
-    if (game_clock.fixed_move_ms > 0) {
-        l.move_time_ms = game_clock.fixed_move_ms;
-    } else if (game_clock.active) {
-        l.clock_ms = int(game_clock.remaining_ms < 2000000000 ? game_clock.remaining_ms : 2000000000);
-        l.increment_ms = int(game_clock.increment_ms < 100000000 ? game_clock.increment_ms : 100000000);
-        l.moves_to_go = game_clock.moves_to_go;
-    } else {
-        l.move_time_ms = max_time > 0 ? max_time : 1;
-    }
-    return l;
-}
-
 void PrintLine(const StrongInfo& info) {
     for (int j = 0; j < info.pv_length; ++j) std::printf(" %s", MoveToText(info.pv[j]));
     std::printf("\n");
@@ -54,6 +37,6 @@ SearchOutcome ThinkStrong(const ThinkStart& begin) {
     } else if (output == THINK_XBOARD) {
         report = XboardLine;
     }
-    const StrongResult r = StrongThink(GameLimits(), report);
+    const StrongResult r = StrongThink(begin.limits, report);
     return SearchOutcome{r.best, r.ponder};
 }

@@ -173,7 +173,7 @@ void ClearStrongSearch() {
     for (auto& w : workers) w->histories = Histories{};
 }
 
-StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report) {
+StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
     InitAttacks();
     InitStrongEval();
     InitReductions();
@@ -193,7 +193,7 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
     CollectRootMoves(main.pos);
     shared.stop.store(false);
     shared.time = PlanTime(limits, start);
-    shared.node_limit = limits.nodes;
+    shared.node_limit = static_cast<long long>(limits.nodes);
     shared.start_ms = start;
     shared.root_move = limits.root_move;
 
@@ -211,7 +211,7 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
 
     // Several lines at once are the main thread's: helpers keep searching the whole root. An
     // interface that asked for several lines hears ranks even when fewer moves are allowed.
-    const int wanted = std::clamp(limits.lines, 1, int(shared.root_moves.size()));
+    const int wanted = std::clamp(limits.multipv, 1, int(shared.root_moves.size()));
     std::vector<int> last_scores(std::size_t(wanted), 0);
     std::vector<RankedLine> lines;
     int score = 0, changes = 0;
@@ -260,7 +260,7 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
                                   StrongHashfull(),
                                   lines[i].line.moves.data(),
                                   lines[i].line.length,
-                                  limits.lines > 1 ? int(i) + 1 : 0};
+                                  limits.multipv > 1 ? int(i) + 1 : 0};
             report(info);
         }
         nodes_before = all_nodes;
@@ -269,7 +269,7 @@ StrongResult StrongThink(const StrongLimits& limits, const StrongReport& report)
 
         if (main.stopped) break;  // within a later line: the finished ones are reported
         if (abort_search.load()) break;
-        if (limits.nodes > 0 && all_nodes >= limits.nodes) break;
+        if (limits.nodes > 0 && all_nodes >= static_cast<long long>(limits.nodes)) break;
         // A mate found within the depth searched cannot be bettered by searching deeper.
         if (!limits.infinite && IsMate(score) && MateDistance(score) <= depth) break;
         if (!MayStartIteration(shared.time, changes)) break;

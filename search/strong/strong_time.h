@@ -3,17 +3,20 @@
 #pragma once
 #include <cstdint>
 
-#include "search/strong/strong.h"
+#include "search/limits.h"
+#include "search/time_budget.h"
+
+// The strong searcher's budget under a driver's limits; UNLIMITED_MS in both when nothing but
+// a stop, a depth or a node count ends the search.
+TimeBudget StrongBudget(const GoLimits& limits);
 
 struct TimePlan {
-    bool timed = false;
+    TimeBudget budget;
     bool fixed = false;  // a time per move rather than a clock
     std::uint32_t start_ms = 0;
-    int soft_ms = 0;
-    int hard_ms = 0;
 };
 
-TimePlan PlanTime(const StrongLimits& limits, std::uint32_t start_ms);
+TimePlan PlanTime(const GoLimits& limits, std::uint32_t start_ms);
 int ElapsedMs(const TimePlan& plan);
 // After an iteration: may another start? best_changes counts the iterations of the last few
 // whose best move differed from the one before.

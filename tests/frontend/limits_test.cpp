@@ -2,6 +2,7 @@
 // itself: the lines go in, the driver ends at the end of its input, and the limits are read.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "frontend/limits.h"
@@ -114,6 +115,48 @@ TEST_F(ProtocolLimits, LevelBudgets) {
         max_time = 1234;
         Drive(c.lines);
         EXPECT_EQ(max_time, c.max_time);
+    }
+}
+
+// Whichever searcher thinks, the lines become one search's limits: st's fixed time before the
+// clock, the clock before max_time, the depth within the per-ply tables and a harness's cap.
+TEST_F(ProtocolLimits, LinesBecomeOneSearchsLimits) {
+    struct Case {
+        const char* lines;
+        int depth_cap;  // the harness's think_depth_cap
+        int depth;
+        std::int64_t move_time_ms, time_left_ms, increment_ms;
+    };
+    // Each case starts from max_time 1234, max_depth 7 and no clock.
+    const Case cases[] = {
+        {"", MAX_PLY, 7, 1234, -1, 0},
+        {"st 10\n", MAX_PLY, MAX_PLY, 10000, -1, 0},
+        {"sd 4\n", MAX_PLY, 4, 1000000, -1, 0},
+        {"sd 10\n", 3, 3, 1000000, -1, 0},
+        {"level 40 5 2\ntime 6000\n", MAX_PLY, MAX_PLY, -1, 60000, 2000},
+        {"st 2\ntime 6000\n", MAX_PLY, MAX_PLY, 2000, -1, 0},
+        {"level 0 0 10\ntime 0\n", MAX_PLY, MAX_PLY, -1, 0, 10000},
+        // A time per move of 0 is the least there is, not none.
+        {"st 0\n", MAX_PLY, MAX_PLY, 1, -1, 0},
+        {"level 0 0 99999999999\ntime 99999999999\n", MAX_PLY, MAX_PLY, -1, 2000000000, 100000000},
+    };
+    const Settings start = settings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        settings = start;
+        max_time = 1234;
+        max_depth = 7;
+        fixed_depth = 0;
+        think_depth_cap = c.depth_cap;
+        Drive(c.lines);
+        const GoLimits l = GameLimits();
+        EXPECT_EQ(l.depth, c.depth);
+        EXPECT_EQ(l.move_time_ms, c.move_time_ms);
+        EXPECT_EQ(l.time_left_ms, c.time_left_ms);
+        EXPECT_EQ(l.increment_ms, c.increment_ms);
+        EXPECT_EQ(l.overhead_ms, settings.move_overhead_ms);
+        EXPECT_FALSE(l.infinite);
+        EXPECT_EQ(l.nodes, 0u);
     }
 }
 

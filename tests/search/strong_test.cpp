@@ -20,14 +20,13 @@ class StrongSearch : public EngineTest {
 protected:
     void TearDown() override {
         search_mode = SEARCH_CLASSIC;
-        game_clock = GameClock{};
         EngineTest::TearDown();
     }
 
     static StrongResult SearchFen(const char* fen, int depth) {
         LoadFenText(fen);
         ClearStrongSearch();
-        StrongLimits limits;
+        GoLimits limits;
         limits.depth = depth;
         return StrongThink(limits, nullptr);
     }
@@ -92,7 +91,7 @@ TEST_F(StrongSearch, PlaysOnlyLegalMovesAndRestoresThePosition) {
         LoadFenText(fen);
         for (int move = 0; move < 60; ++move) {
             if (HistRoom() < 2) break;
-            StrongLimits limits;
+            GoLimits limits;
             limits.nodes = 200 + random() % 3000;
             const std::uint64_t key = hash;
             const int saved_hply = hply;

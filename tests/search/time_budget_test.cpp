@@ -8,7 +8,7 @@
 
 #include "search/classic/classic_time.h"
 #include "search/searcher.h"
-#include "search/strong/strong_go.h"
+#include "search/strong/strong_time.h"
 #include "search/think.h"
 
 namespace kh_test {

@@ -35,7 +35,7 @@ TEST_F(StrongThreadsTest, EveryThreadCountPlaysLegalMovesAndLeavesThePosition) {
             SCOPED_TRACE(std::string(fen) + ", threads " + std::to_string(threads));
             LoadFenText(fen);
             const std::uint64_t key = hash;
-            StrongLimits limits;
+            GoLimits limits;
             limits.depth = 7;
             limits.nodes = 60000;
             const StrongResult r = StrongThink(limits, nullptr);
@@ -50,7 +50,7 @@ TEST_F(StrongThreadsTest, EveryThreadCountPlaysLegalMovesAndLeavesThePosition) {
 TEST_F(StrongThreadsTest, AStopFromAnotherThreadEndsEveryThread) {
     SetSearchThreads(4);
     LoadFenText("r1bq1rk1/pp2bppp/2n1pn2/2pp4/2PP4/2N1PN2/PP2BPPP/R1BQ1RK1 w - - 0 8");
-    StrongLimits limits;
+    GoLimits limits;
     limits.infinite = true;
     StrongResult r;
     abort_search = false;
