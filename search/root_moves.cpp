@@ -26,4 +26,8 @@ void KeepRootMoves() {
     first_move[1] = ply_end[0] = kept;
 }
 
+bool RootMoveAllowed(std::uint32_t move) {
+    return allowed.empty() || std::find(allowed.begin(), allowed.end(), move) != allowed.end();
+}
+
 std::uint32_t FirstRootMove() { return allowed.empty() ? FirstLegalMove() : allowed.front(); }

@@ -17,6 +17,8 @@ public:
 // Drops from the freshly generated ply-0 list every move the restriction leaves out; called by
 // the searchers at the root, before the list is ordered.
 void KeepRootMoves();
+// Whether the restriction keeps the move (any legal move id of the current position).
+bool RootMoveAllowed(std::uint32_t move);
 // The move a search answers with when it has none of its own: the first allowed move, or
 // without a restriction the first legal move (0 when there is none).
 std::uint32_t FirstRootMove();

@@ -131,8 +131,21 @@ void SearchLines(Worker& w, int depth, const std::vector<int>& last_scores, std:
 
 // The legal root moves the driver allows, on the game's board (its root restriction lives
 // there), then on the search's.
+// The game's board knows only the standard castlings: a Chess960 root takes its moves from the
+// search's board, the restriction applied to their ids.
+void CollectChess960RootMoves(const Position& p) {
+    MoveList list;
+    list.count = GenerateLegal(p, list.moves.data());
+    for (int i = 0; i < list.count; ++i)
+        if (RootMoveAllowed(ToGameMove(p, list.moves[i]))) shared.root_moves.push_back(list.moves[i]);
+}
+
 void CollectRootMoves(const Position& p) {
     shared.root_moves.clear();
+    if (p.castling.chess960) {
+        CollectChess960RootMoves(p);
+        return;
+    }
     ply = 0;
     GenMoves();
     KeepRootMoves();
@@ -198,7 +211,9 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
     shared.root_move = limits.root_move;
 
     StrongResult result;
-    result.best = FirstRootMove();
+    result.best = main.pos.castling.chess960
+                      ? (shared.root_moves.empty() ? 0 : ToGameMove(main.pos, shared.root_moves.front()))
+                      : FirstRootMove();
     if (result.best == 0 || shared.root_moves.empty()) return result;
 
     const int last_depth = limits.depth > 0 && limits.depth < MAX_DEPTH ? limits.depth : MAX_DEPTH;

@@ -1,11 +1,17 @@
 #include "search/strong/position/game_position.h"
 
 #include "board/board.h"
+#include "search/strong/position/chess960_game.h"
+#include "search/strong/position/move_text.h"
 #include "search/strong/position/movegen.h"
 
 namespace strong {
 
 void LoadGamePosition(Position& p) {
+    if (Chess960GameActive()) {
+        LoadChess960Game(p);
+        return;
+    }
     ClearPosition(p);
     // Only positions since the last capture or pawn move can repeat; older keys are not needed.
     int earlier = hply - hist_floor;
@@ -27,7 +33,7 @@ void LoadGamePosition(Position& p) {
 }
 
 std::uint32_t ToGameMove(const Position& p, Move m) {
-    const int from = From(m), to = To(m), flag = Flag(m);
+    const int from = From(m), flag = Flag(m);
     const bool pawn = TypeOf(p.squares[from]) == PAWN;
     int bits = IsCapture(p, m) ? MOVE_CAPTURE : 0;
     int promote = 0;
@@ -39,7 +45,7 @@ std::uint32_t ToGameMove(const Position& p, Move m) {
         bits |= MOVE_PROMOTION;
         promote = PromotionType(m);
     }
-    return MoveId(::Move{std::uint8_t(from), std::uint8_t(to), std::uint8_t(promote), std::uint8_t(bits)});
+    return MoveId(::Move{std::uint8_t(from), std::uint8_t(ShownTo(p, m)), std::uint8_t(promote), std::uint8_t(bits)});
 }
 
 Move FromGameMove(const Position& p, std::uint32_t id) {
@@ -49,7 +55,8 @@ Move FromGameMove(const Position& p, std::uint32_t id) {
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
         const int promote = IsPromotion(m) ? PromotionType(m) : 0;
-        if (From(m) == g.from && To(m) == g.to && promote == (g.bits & MOVE_PROMOTION ? g.promote : 0)) return m;
+        if (From(m) == g.from && ShownTo(p, m) == g.to && promote == (g.bits & MOVE_PROMOTION ? g.promote : 0))
+            return m;
     }
     return NO_MOVE;
 }

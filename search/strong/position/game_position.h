@@ -9,9 +9,10 @@
 namespace strong {
 
 // The game's current position, with the keys of the positions since the last capture or pawn
-// move below it.
+// move below it; the Chess960 game's while one is held (chess960_game.h).
 void LoadGamePosition(Position& p);
-// The move as the game's board writes it (its packed id with the board's flags).
+// The move as the game's board writes it (its packed id with the board's flags); a Chess960
+// castling's destination is its rook's square, as its UCI text names it.
 std::uint32_t ToGameMove(const Position& p, Move m);
 // The legal move of this position with the id's squares and promotion, or NO_MOVE.
 Move FromGameMove(const Position& p, std::uint32_t id);

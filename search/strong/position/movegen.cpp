@@ -6,18 +6,6 @@ namespace {
 
 constexpr Bitboard RANK_1 = 0xFFULL, RANK_2 = RANK_1 << 8, RANK_7 = RANK_1 << 48, RANK_8 = RANK_1 << 56;
 
-struct CastleRule {
-    int right, king_from, king_to, rook_from;
-    Bitboard empty;  // between king and rook
-    Bitboard safe;   // the squares the king crosses and lands on
-};
-constexpr std::array<CastleRule, 4> castle_rules = {{
-    {CASTLE_WK, 4, 6, 7, SquareBB(5) | SquareBB(6), SquareBB(5) | SquareBB(6)},
-    {CASTLE_WQ, 4, 2, 0, SquareBB(1) | SquareBB(2) | SquareBB(3), SquareBB(2) | SquareBB(3)},
-    {CASTLE_BK, 60, 62, 63, SquareBB(61) | SquareBB(62), SquareBB(61) | SquareBB(62)},
-    {CASTLE_BQ, 60, 58, 56, SquareBB(57) | SquareBB(58) | SquareBB(59), SquareBB(58) | SquareBB(59)},
-}};
-
 inline Move* Promotions(Move* out, int from, int to) {
     for (int flag = FLAG_PROMOTION + 3; flag >= FLAG_PROMOTION; --flag) *out++ = MakeMove16(from, to, flag);
     return out;
@@ -31,15 +19,28 @@ inline Move* Spread(Move* out, int from, Bitboard targets) {
 inline Bitboard Forward(Bitboard b, int color) { return color == WHITE ? b << 8 : b >> 8; }
 
 // The rights alone do not do: king and rook at home (a set-up may grant rights the board does
-// not support), nothing between them, and no attack on the king's way, its start included.
-bool CastlingAllowed(const Position& p, const CastleRule& r) {
+// not support), nothing else on their way, and no attack on the king's way, its start included.
+// King and rook are off the board while the squares are tested: in Chess960 the rook may be
+// all that shields the king's landing square from a rook or queen further along the rank.
+bool CastlingAllowed(const Position& p, int index) {
     const int us = p.side;
-    if (!(Current(p).castle & r.right) || Current(p).checkers) return false;
+    const CastleRule& r = p.castling.rules[index];
+    if (!(Current(p).castle & (1 << index)) || Current(p).checkers) return false;
     if (p.squares[r.king_from] != MakePiece(us, KING) || p.squares[r.rook_from] != MakePiece(us, ROOK)) return false;
     if (Occupied(p) & r.empty) return false;
+    const Bitboard occupied = Occupied(p) ^ SquareBB(r.king_from) ^ SquareBB(r.rook_from);
     for (Bitboard b = r.safe; b;)
-        if (Attacked(p, PopLsb(b), us ^ 1)) return false;
+        if (AttackersTo(p, PopLsb(b), occupied) & p.colors[us ^ 1]) return false;
     return true;
+}
+
+// A castling move names the king's square and its landing square on the g- or c-file.
+bool CastleMoveAllowed(const Position& p, Move m) {
+    const int to = To(m);
+    if (File(to) != 2 && File(to) != 6) return false;
+    const int index = CastleIndexOfLanding(p.side, to);
+    const CastleRule& r = p.castling.rules[index];
+    return r.king_from == From(m) && r.king_to == to && CastlingAllowed(p, index);
 }
 
 // En passant needs its victim where it should be: a set-up may name any square.
@@ -98,9 +99,11 @@ int GenerateQuiets(const Position& p, Move* out) {
         const int from = PopLsb(b);
         out = Spread(out, from, PieceAttacks(TypeOf(p.squares[from]), from, Occupied(p)) & empty);
     }
-    for (const CastleRule& r : castle_rules)
-        if ((r.king_from == 4) == (us == WHITE) && CastlingAllowed(p, r))
-            *out++ = MakeMove16(r.king_from, r.king_to, FLAG_CASTLE);
+    for (const bool king_side : {true, false}) {
+        const int index = CastleIndex(us, king_side);
+        if (CastlingAllowed(p, index))
+            *out++ = MakeMove16(p.castling.rules[index].king_from, p.castling.rules[index].king_to, FLAG_CASTLE);
+    }
     return int(out - start);
 }
 
@@ -142,6 +145,8 @@ bool IsLegal(const Position& p, Move m) {
 
 bool IsPseudoLegal(const Position& p, Move m) {
     if (m == NO_MOVE || Flag(m) > FLAG_PROMOTION + 3) return false;
+    // Before the tests of the destination: a Chess960 king may stay put or land on its rook.
+    if (Flag(m) == FLAG_CASTLE) return CastleMoveAllowed(p, m);
     const int us = p.side, from = From(m), to = To(m), flag = Flag(m);
     const int piece = p.squares[from];
     if (!piece || ColorOf(piece) != us || from == to) return false;
@@ -149,12 +154,6 @@ bool IsPseudoLegal(const Position& p, Move m) {
     if (target && ColorOf(target) == us) return false;
     const Bitboard to_bb = SquareBB(to);
     if (TypeOf(piece) != PAWN) {
-        if (flag == FLAG_CASTLE) {
-            for (const CastleRule& r : castle_rules)
-                if (r.king_from == from && r.king_to == to && (from == 4) == (us == WHITE))
-                    return CastlingAllowed(p, r);
-            return false;
-        }
         return flag == FLAG_NORMAL && (PieceAttacks(TypeOf(piece), from, Occupied(p)) & to_bb);
     }
     const Bitboard last = us == WHITE ? RANK_8 : RANK_1;
@@ -162,7 +161,7 @@ bool IsPseudoLegal(const Position& p, Move m) {
     const bool promotes = to_bb & last;
     if (flag == FLAG_EN_PASSANT)
         return to == Current(p).ep && EnPassantSound(p, to) && (attacks.pawn[us][from] & to_bb);
-    if (flag == FLAG_CASTLE || promotes != IsPromotion(m)) return false;
+    if (promotes != IsPromotion(m)) return false;
     const int step = us == WHITE ? 8 : -8;
     if (flag == FLAG_DOUBLE_PUSH)
         return (SquareBB(from) & (us == WHITE ? RANK_2 : RANK_7)) && to == from + 2 * step && !target &&
@@ -181,10 +180,10 @@ bool GivesCheck(const Position& p, Move m) {
     int landing = to;
     if (Flag(m) == FLAG_EN_PASSANT) occupied ^= SquareBB(p.side == WHITE ? to - 8 : to + 8);
     if (Flag(m) == FLAG_CASTLE) {
-        const bool king_side = File(to) == 6;
-        const int rook_from = to + (king_side ? 1 : -2);
-        landing = to + (king_side ? -1 : 1);
-        occupied = (occupied ^ SquareBB(rook_from)) | SquareBB(landing);
+        const CastleRule& r = CastleRuleOf(p, m);
+        occupied =
+            (Occupied(p) ^ SquareBB(r.king_from) ^ SquareBB(r.rook_from)) | SquareBB(r.king_to) | SquareBB(r.rook_to);
+        landing = r.rook_to;
         type = ROOK;
     }
     const Bitboard direct = type == PAWN ? attacks.pawn[p.side][landing] : PieceAttacks(type, landing, occupied);

@@ -45,11 +45,25 @@ inline void RemovePiece(Position& p, State& st, int sq) {
     st.psq.eg -= psq_table[piece][sq].eg;
 }
 
-// The rook's squares of a castling move, by the king's destination.
-inline void CastleRook(int king_to, int& from, int& to) {
-    const bool king_side = File(king_to) == 6;
-    from = king_to + (king_side ? 1 : -2);
-    to = king_to + (king_side ? -1 : 1);
+// Castling lifts king and rook before it places them: in Chess960 either may land where the
+// other stood.
+void MakeCastle(Position& p, State& st, Move m) {
+    const CastleRule& r = CastleRuleOf(p, m);
+    const int king = p.squares[r.king_from], rook = p.squares[r.rook_from];
+    RemovePiece(p, st, r.king_from);
+    RemovePiece(p, st, r.rook_from);
+    AddPiece(p, st, r.king_to, king);
+    AddPiece(p, st, r.rook_to, rook);
+    st.captured = 0;
+}
+
+void UnmakeCastle(Position& p, Move m) {
+    const CastleRule& r = CastleRuleOf(p, m);
+    const int king = p.squares[r.king_to], rook = p.squares[r.rook_to];
+    Lift(p, r.king_to);
+    Lift(p, r.rook_to);
+    Place(p, r.king_from, king);
+    Place(p, r.rook_from, rook);
 }
 
 // Checkers and pins of the side to move, for the legality test and the check extension.
@@ -74,6 +88,39 @@ void CheckState(const Position& p) { assert(Current(p).key == ComputeKey(p)); }
 inline void CheckState(const Position&) {}
 #endif
 
+// Every move but castling: the capture, the piece's step or promotion, a pawn's counters.
+void MakeOrdinary(Position& p, State& st, Move m) {
+    const int from = From(m), to = To(m), flag = Flag(m);
+    const int us = p.side, piece = p.squares[from];
+    int captured = 0;
+    if (flag == FLAG_EN_PASSANT) {
+        const int victim = us == WHITE ? to - 8 : to + 8;
+        captured = p.squares[victim];
+        RemovePiece(p, st, victim);
+    } else if (p.squares[to]) {
+        captured = p.squares[to];
+        RemovePiece(p, st, to);
+    }
+    st.captured = captured;
+    if (captured) st.fifty = 0;
+
+    RemovePiece(p, st, from);
+    AddPiece(p, st, to, IsPromotion(m) ? MakePiece(us, PromotionType(m)) : piece);
+    if (TypeOf(piece) == PAWN) {
+        st.fifty = 0;
+        if (flag == FLAG_DOUBLE_PUSH) st.ep = (from + to) / 2;
+    }
+}
+
+void UnmakeOrdinary(Position& p, const State& st) {
+    const Move m = st.move;
+    const int from = From(m), to = To(m), us = p.side;
+    const int moved = IsPromotion(m) ? MakePiece(us, PAWN) : p.squares[to];
+    Lift(p, to);
+    Place(p, from, moved);
+    if (st.captured) Place(p, Flag(m) == FLAG_EN_PASSANT ? (us == WHITE ? to - 8 : to + 8) : to, st.captured);
+}
+
 }  // namespace
 
 Bitboard AttackersTo(const Position& p, int sq, Bitboard occupied) {
@@ -91,6 +138,7 @@ void ClearPosition(Position& p) {
     p.sp = 0;
     p.states[0] = State{};
     p.states[0].ep = NO_SQUARE;
+    p.castling = standard_castling;
 }
 
 void PutPiece(Position& p, int sq, int piece) { Place(p, sq, piece); }
@@ -126,58 +174,26 @@ void DoMove(Position& p, Move m) {
     st.plies_from_null = prev.plies_from_null + 1;
     st.move = m;
     st.ep = NO_SQUARE;
-    const int from = From(m), to = To(m), flag = Flag(m);
-    const int us = p.side, piece = p.squares[from];
-
-    int captured = 0;
-    if (flag == FLAG_EN_PASSANT) {
-        const int victim = us == WHITE ? to - 8 : to + 8;
-        captured = p.squares[victim];
-        RemovePiece(p, st, victim);
-    } else if (p.squares[to]) {
-        captured = p.squares[to];
-        RemovePiece(p, st, to);
-    }
-    st.captured = captured;
-    if (captured) st.fifty = 0;
-
-    RemovePiece(p, st, from);
-    AddPiece(p, st, to, IsPromotion(m) ? MakePiece(us, PromotionType(m)) : piece);
-    if (TypeOf(piece) == PAWN) {
-        st.fifty = 0;
-        if (flag == FLAG_DOUBLE_PUSH) st.ep = (from + to) / 2;
-    } else if (flag == FLAG_CASTLE) {
-        int rook_from, rook_to;
-        CastleRook(to, rook_from, rook_to);
-        const int rook = p.squares[rook_from];
-        RemovePiece(p, st, rook_from);
-        AddPiece(p, st, rook_to, rook);
+    if (Flag(m) == FLAG_CASTLE) {
+        MakeCastle(p, st, m);
+    } else {
+        MakeOrdinary(p, st, m);
     }
     st.key ^= zobrist_ep[st.ep];
-    st.castle = prev.castle & castle_mask[from] & castle_mask[to];
+    st.castle = prev.castle & p.castling.mask[From(m)] & p.castling.mask[To(m)];
     if (st.castle != prev.castle) st.key ^= zobrist_castle[prev.castle] ^ zobrist_castle[st.castle];
-    p.side = us ^ 1;
+    p.side ^= 1;
     ComputeChecks(p, st);
     CheckState(p);
 }
 
 void UndoMove(Position& p) {
     const State& st = p.states[p.sp--];
-    const Move m = st.move;
-    const int from = From(m), to = To(m), flag = Flag(m);
     p.side ^= 1;
-    const int us = p.side;
-    const int moved = IsPromotion(m) ? MakePiece(us, PAWN) : p.squares[to];
-    Lift(p, to);
-    Place(p, from, moved);
-    if (flag == FLAG_CASTLE) {
-        int rook_from, rook_to;
-        CastleRook(to, rook_from, rook_to);
-        const int rook = p.squares[rook_to];
-        Lift(p, rook_to);
-        Place(p, rook_from, rook);
-    } else if (st.captured) {
-        Place(p, flag == FLAG_EN_PASSANT ? (us == WHITE ? to - 8 : to + 8) : to, st.captured);
+    if (Flag(st.move) == FLAG_CASTLE) {
+        UnmakeCastle(p, st.move);
+    } else {
+        UnmakeOrdinary(p, st);
     }
 }
 

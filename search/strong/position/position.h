@@ -10,6 +10,7 @@
 #include "board/bitboard.h"
 #include "board/types.h"
 #include "search/strong/position/attacks.h"
+#include "search/strong/position/castling.h"
 
 namespace strong {
 
@@ -19,7 +20,7 @@ inline constexpr Move NO_MOVE = 0;
 
 inline constexpr int FLAG_NORMAL = 0;
 inline constexpr int FLAG_DOUBLE_PUSH = 1;
-inline constexpr int FLAG_CASTLE = 2;  // the king's move; the rook follows
+inline constexpr int FLAG_CASTLE = 2;  // the king's move to its g- or c-file square; the rook follows
 inline constexpr int FLAG_EN_PASSANT = 3;
 inline constexpr int FLAG_PROMOTION = 4;  // 4..7: to a knight, bishop, rook, queen
 
@@ -61,6 +62,7 @@ struct Position {
     std::array<Bitboard, 2> colors;
     int side;
     int sp;  // index of the current state; those below it are earlier positions
+    CastleSetup castling;
     std::array<State, MAX_STATES> states;
 };
 
@@ -81,7 +83,12 @@ inline int KingOf(const Position& p, int color) {
 Bitboard AttackersTo(const Position& p, int sq, Bitboard occupied);
 inline bool Attacked(const Position& p, int sq, int by) { return AttackersTo(p, sq, Occupied(p)) & p.colors[by]; }
 
-// An empty board, White to move, no rights; pieces go on with PutPiece, then FinishSetup.
+// The rule a castling move of the side to move follows.
+inline const CastleRule& CastleRuleOf(const Position& p, Move m) {
+    return p.castling.rules[CastleIndexOfLanding(p.side, To(m))];
+}
+
+// An empty board, White to move, no rights, the standard castlings; pieces go on with PutPiece, then FinishSetup.
 void ClearPosition(Position& p);
 void PutPiece(Position& p, int sq, int piece);
 // Computes the key, sums, checkers and pins of the current state from the board.
@@ -100,7 +107,10 @@ std::uint64_t KeyAfter(const Position& p, Move m);
 
 // Fifty moves without capture or pawn move, or a position that occurred before since then.
 bool IsDraw(const Position& p);
-inline bool IsCapture(const Position& p, Move m) { return p.squares[To(m)] != 0 || Flag(m) == FLAG_EN_PASSANT; }
+// A Chess960 king may land on its own rook's square: castling takes nothing.
+inline bool IsCapture(const Position& p, Move m) {
+    return (p.squares[To(m)] != 0 && Flag(m) != FLAG_CASTLE) || Flag(m) == FLAG_EN_PASSANT;
+}
 // Neither capture nor promotion.
 inline bool IsQuiet(const Position& p, Move m) { return !IsCapture(p, m) && !IsPromotion(m); }
 inline int MovedPiece(const Position& p, Move m) { return p.squares[From(m)]; }

@@ -11,6 +11,7 @@
 #include "search/strong/position/game_position.h"
 #include "search/strong/position/movegen.h"
 #include "search/strong/position/perft.h"
+#include "tests/search/strong/perft_suite.h"
 #include "tests/support/engine_fixture.h"
 
 namespace kh_test {
@@ -18,29 +19,6 @@ namespace {
 
 // Counts above this carry the slow label; below it the whole suite runs in well under a second.
 constexpr std::uint64_t QUICK_LEAVES = 3000000;
-
-struct EpdCount {
-    std::string fen;
-    int depth;
-    std::uint64_t leaves;
-};
-
-std::vector<EpdCount> ReadPerftSuite() {
-    std::vector<EpdCount> counts;
-    std::ifstream in(std::string(KH_TEST_DATA) + "/perft.epd");
-    std::string text;
-    while (std::getline(in, text)) {
-        if (text.empty() || text[0] == '#') continue;
-        const std::string fen = text.substr(0, text.find(';'));
-        for (std::size_t at = text.find(';'); at != std::string::npos; at = text.find(';', at + 1)) {
-            std::istringstream field(text.substr(at + 1));
-            char d = 0;
-            EpdCount c{fen, 0, 0};
-            if (field >> d >> c.depth >> c.leaves && d == 'D') counts.push_back(c);
-        }
-    }
-    return counts;
-}
 
 // The game board's legal moves, as ids, in any order.
 std::vector<std::uint32_t> GameLegalMoves() {

@@ -1,0 +1,109 @@
+#include "search/strong/position/chess960_game.h"
+
+#include <memory>
+
+#include "board/board.h"
+#include "search/strong/position/castling_field.h"
+#include "search/strong/position/game_position.h"
+#include "search/strong/position/move_text.h"
+
+namespace strong {
+
+namespace {
+
+struct Chess960Game {
+    bool active = false;
+    int start_plies = 0;  // the set-up's plies since the game's first move, from its move number
+    int plies = 0;        // moves played since the set-up
+    std::unique_ptr<Position> pos = std::make_unique<Position>();
+};
+Chess960Game game;
+
+// Only positions since the last capture, pawn move or null move can repeat; older states are
+// dropped so a long game never runs out of them, and a search has its plies above.
+void KeepReachableStates(Position& p, int room) {
+    const State& st = Current(p);
+    int keep = st.fifty < st.plies_from_null ? st.fifty : st.plies_from_null;
+    if (keep > p.sp) keep = p.sp;
+    if (keep > room) keep = room;
+    const int first = p.sp - keep;
+    for (int i = 0; i <= keep; ++i) p.states[i] = p.states[first + i];
+    p.sp = keep;
+}
+
+void AppendPlacement(std::string& fen, const Position& p) {
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const int piece = p.squares[file + 8 * rank];
+            if (!piece) {
+                ++empty;
+                continue;
+            }
+            if (empty) fen += char('0' + empty);
+            empty = 0;
+            fen += char(piece_char[TypeOf(piece)] + (ColorOf(piece) == BLACK ? 32 : 0));
+        }
+        if (empty) fen += char('0' + empty);
+        if (rank) fen += '/';
+    }
+}
+
+}  // namespace
+
+bool Chess960GameActive() { return game.active; }
+
+void EndChess960Game() { game.active = false; }
+
+void BeginChess960Game(const std::string& castling_field) {
+    Position& p = *game.pos;
+    ClearPosition(p);
+    for (int sq = 0; sq < 64; ++sq)
+        if (board[sq].piece != EMPTY) PutPiece(p, sq, MakePiece(board[sq].color, board[sq].piece));
+    p.side = side;
+    State& st = p.states[0];
+    st.ep = ep;
+    st.fifty = fifty;
+    ReadCastlingField(p, castling_field);
+    FinishSetup(p);
+    game.start_plies = hply;
+    game.plies = 0;
+    game.active = true;
+}
+
+bool PlayChess960Move(const std::string& text) {
+    Position& p = *game.pos;
+    const Move m = ParseMoveText(p, text);
+    if (m == NO_MOVE) return false;
+    DoMove(p, m);
+    ++game.plies;
+    if (p.sp >= HIST_SIZE) KeepReachableStates(p, HIST_SIZE / 2);
+    return true;
+}
+
+const Position& Chess960Game() { return *game.pos; }
+
+std::string Chess960Fen(bool with_castling) {
+    const Position& p = *game.pos;
+    const State& st = Current(p);
+    std::string fen;
+    AppendPlacement(fen, p);
+    fen += p.side == WHITE ? " w " : " b ";
+    fen += with_castling ? WriteCastlingField(p) : "-";
+    fen += ' ';
+    if (st.ep == NO_SQUARE) {
+        fen += '-';
+    } else {
+        fen += char('a' + File(st.ep));
+        fen += char('1' + Rank(st.ep));
+    }
+    const int plies = game.start_plies + game.plies;
+    return fen + " " + std::to_string(st.fifty) + " " + std::to_string(plies / 2 + 1);
+}
+
+void LoadChess960Game(Position& p) {
+    p = *game.pos;
+    KeepReachableStates(p, HIST_SIZE);
+}
+
+}  // namespace strong

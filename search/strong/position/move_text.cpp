@@ -1,0 +1,36 @@
+#include "search/strong/position/move_text.h"
+
+#include "search/strong/position/movegen.h"
+
+namespace strong {
+
+namespace {
+
+void AppendSquare(std::string& text, int sq) {
+    text += char('a' + File(sq));
+    text += char('1' + Rank(sq));
+}
+
+}  // namespace
+
+int ShownTo(const Position& p, Move m) {
+    return Flag(m) == FLAG_CASTLE && p.castling.chess960 ? CastleRuleOf(p, m).rook_from : To(m);
+}
+
+std::string MoveText(const Position& p, Move m) {
+    std::string text;
+    AppendSquare(text, From(m));
+    AppendSquare(text, ShownTo(p, m));
+    if (IsPromotion(m)) text += "nbrq"[PromotionType(m) - KNIGHT];
+    return text;
+}
+
+Move ParseMoveText(const Position& p, const std::string& text) {
+    MoveList list;
+    list.count = GenerateLegal(p, list.moves.data());
+    for (int i = 0; i < list.count; ++i)
+        if (MoveText(p, list.moves[i]) == text) return list.moves[i];
+    return NO_MOVE;
+}
+
+}  // namespace strong
