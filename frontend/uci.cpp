@@ -18,6 +18,7 @@
 #include "frontend/uci_position.h"
 #include "frontend/xboard.h"
 #include "search/searcher.h"
+#include "search/strong/position/chess960_game.h"
 
 namespace {
 
@@ -45,13 +46,14 @@ void Identify(const UciLine&) {
 
 void NewGameCommand(const UciLine&) {
     ActiveSearcher().new_game();
-    NewGame(0);
+    ResetUciPosition();
 }
 
 // Not part of the protocol: the position as the engine holds it, for checking a GUI's lines.
 void Display(const UciLine&) {
     UciSend("info string fen %s", CurrentFen().c_str());
-    UciSend("info string key %016llx", static_cast<unsigned long long>(hash));
+    const std::uint64_t key = strong::Chess960GameActive() ? strong::Chess960Key() : hash;
+    UciSend("info string key %016llx", static_cast<unsigned long long>(key));
 }
 
 // go perft N counts the leaves of the move tree instead of searching.
@@ -63,8 +65,10 @@ bool GoPerft(const UciLine& l) {
         return true;
     }
     ply = 0;
-    UciSend("info string perft %d nodes %llu", depth,
-            static_cast<unsigned long long>(::Perft(CappedPerftDepth(depth))));
+    // The game's board cannot castle as Chess960 does; the strong board counts those games.
+    const std::uint64_t leaves =
+        strong::Chess960GameActive() ? strong::Chess960Perft(depth) : ::Perft(CappedPerftDepth(depth));
+    UciSend("info string perft %d nodes %llu", depth, static_cast<unsigned long long>(leaves));
     return true;
 }
 

@@ -59,7 +59,8 @@ void WaitForStop() {
 }
 
 bool BookAnswer(SearchOutcome& out) {
-    if (!settings.own_book || hply > BOOK_PLY_LIMIT) return false;
+    // The books hold standard chess, whose castlings Chess960 writes otherwise.
+    if (!settings.own_book || settings.chess960 || hply > BOOK_PLY_LIMIT) return false;
     int chosen = 0, count = 0;
     const std::uint32_t move = DrawOpeningBookMove(chosen, count);
     if (!move || !IsLegalMove(move)) return false;
@@ -74,6 +75,14 @@ void Deduct(GoLimits& l, std::int64_t spent_ms) {
     if (l.time_left_ms >= 0) l.time_left_ms = std::max<std::int64_t>(0, l.time_left_ms - spent_ms);
 }
 
+// The classic searcher knows only the standard castlings: under UCI_Chess960 the strong one
+// answers, whichever SearchMode names.
+const Searcher& PlayingSearcher() {
+    if (!settings.chess960 || &ActiveSearcher() == &searchers[SEARCH_STRONG]) return ActiveSearcher();
+    UciSend("info string the classic searcher plays standard chess only; the strong searcher answers");
+    return searchers[SEARCH_STRONG];
+}
+
 void RunSearch(GoLimits limits) {
     SearchOutcome out{};
     // The book knows nothing of searchmoves: its move might not be among them.
@@ -81,7 +90,7 @@ void RunSearch(GoLimits limits) {
     const std::uint32_t start = GetMs();
     if (!book || !BookAnswer(out)) {
         Deduct(limits, std::int64_t(GetMs() - start));
-        out = ActiveSearcher().go(limits, SendIteration);
+        out = PlayingSearcher().go(limits, SendIteration);
     }
     if (!out.best) SendNoMove(InCheck(side));
     if (limits.infinite) WaitForStop();

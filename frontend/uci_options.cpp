@@ -12,6 +12,7 @@
 #include "frontend/init.h"
 #include "frontend/input.h"
 #include "frontend/uci_io.h"
+#include "frontend/uci_position.h"
 #include "search/classic/tt.h"
 #include "search/searcher.h"
 #include "search/threads.h"
@@ -98,6 +99,16 @@ std::string SetMultiPv(const std::string& value) {
     return "";
 }
 
+// A switch of rules starts again from the start position: the position held was read under the
+// other rules.
+std::string SetChess960(const std::string& value) {
+    const bool on = value == "true";
+    if (on == settings.chess960) return "";
+    settings.chess960 = on;
+    ResetUciPosition();
+    return "";
+}
+
 std::string SetThreads(const std::string& value) {
     SetSearchThreads(std::atoi(value.c_str()));
     return "";
@@ -119,6 +130,7 @@ constexpr UciOption options[] = {
     {"SearchMode", COMBO, 0, 0, [] { return std::string(ActiveSearcher().name); }, SetSearchMode},
     {"MultiPV", SPIN, 1, MULTIPV_MAX, [] { return std::to_string(settings.multipv); }, SetMultiPv},
     {"Threads", SPIN, 1, MACHINE_THREADS, [] { return std::to_string(SearchThreads()); }, SetThreads},
+    {"UCI_Chess960", CHECK, 0, 0, [] { return std::string(settings.chess960 ? "true" : "false"); }, SetChess960},
 };
 
 int MaxOf(const UciOption& o) { return o.max == MACHINE_THREADS ? MaxSearchThreads() : o.max; }
@@ -186,6 +198,7 @@ void InitUciSettings() {
     settings.ponder = defaults.ponder;
     settings.move_overhead_ms = defaults.move_overhead_ms;
     settings.multipv = defaults.multipv;
+    settings.chess960 = defaults.chess960;
     // UCI's default searcher is the strong one; its table starts at the ini's size (as the
     // classic table took it), which the option shows.
     search_mode = UCI_DEFAULT_SEARCHER;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <sstream>
 
 #include "board/attack.h"
 #include "board/board.h"
@@ -9,11 +10,19 @@
 #include "board/notation.h"
 #include "frontend/strict_fen.h"
 #include "frontend/uci_io.h"
+#include "search/strong/position/castling_field.h"
+#include "search/strong/position/chess960_game.h"
+#include "settings/settings.h"
 
 namespace {
 
 // The search needs its plies of history beyond the game's last move.
 constexpr int SEARCH_HISTORY_ROOM = 2 * MAX_PLY;
+
+void ReportIllegal(std::size_t number, const std::string& text) {
+    UciSend("info string move %zu (%s) is not legal here; it and the moves after it were not played", number,
+            text.c_str());
+}
 
 // Applies the moves from `first` on; stops at the first one that is not legal.
 void PlayMoves(const std::vector<std::string>& words, std::size_t first) {
@@ -22,8 +31,7 @@ void PlayMoves(const std::vector<std::string>& words, std::size_t first) {
         MakeHistoryRoom(SEARCH_HISTORY_ROOM);
         const std::uint32_t id = ParseUciMove(text);
         if (!id) {
-            UciSend("info string move %zu (%s) is not legal here; it and the moves after it were not played",
-                    i - first + 1, text.c_str());
+            ReportIllegal(i - first + 1, text);
             break;
         }
         MakeMove(MoveFromId(id));
@@ -32,9 +40,43 @@ void PlayMoves(const std::vector<std::string>& words, std::size_t first) {
     MakeHistoryRoom(SEARCH_HISTORY_ROOM);
 }
 
+// Under Chess960 rules the game's board takes the FEN without castling rights (it checks every
+// other field as it does for standard chess), and the strong board holds the game with its
+// castlings; after the moves the game's board takes the position reached, again without them.
+void Chess960Position(const std::vector<std::string>& words, std::size_t moves) {
+    std::vector<std::string> fields = {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w", "KQkq", "-", "0", "1"};
+    if (words[0] == "fen") fields.assign(words.begin() + 1, words.begin() + long(moves));
+    const std::string castling = fields.size() > 2 ? fields[2] : "-";
+    std::string why = strong::CastlingFieldError(castling);
+    if (fields.size() > 2) fields[2].assign(1, '-');
+    if (why.empty()) why = SetUpFen(fields);
+    if (!why.empty()) {
+        UciSend("info string FEN not used (%s); the position stays as it was", why.c_str());
+        return;
+    }
+    strong::BeginChess960Game(castling);
+    for (std::size_t i = moves + 1; i < words.size(); ++i) {
+        if (!strong::PlayChess960Move(words[i])) {
+            ReportIllegal(i - moves, words[i]);
+            break;
+        }
+    }
+    std::vector<std::string> reached;
+    for (std::istringstream in(strong::Chess960Fen(false)); in >> why;) reached.push_back(why);
+    SetUpFen(reached);
+    MakeHistoryRoom(SEARCH_HISTORY_ROOM);
+}
+
 }  // namespace
 
+void ResetUciPosition() {
+    NewGame(0);
+    strong::EndChess960Game();
+    if (settings.chess960) strong::BeginChess960Game("KQkq");
+}
+
 std::uint32_t ParseUciMove(const std::string& text) {
+    if (strong::Chess960GameActive()) return strong::Chess960MoveId(text);
     const std::uint32_t id = text.size() == 4 || text.size() == 5 ? ParseMove(text.c_str()) : 0;
     const Move m = MoveFromId(id);
     const bool promotes = id && (m.bits & MOVE_PROMOTION);
@@ -46,7 +88,12 @@ std::uint32_t ParseUciMove(const std::string& text) {
 void UciPosition(const std::vector<std::string>& words) {
     std::size_t moves = 0;
     while (moves < words.size() && words[moves] != "moves") ++moves;
-    if (!words.empty() && words[0] == "startpos" && moves == 1) {
+    const bool start = !words.empty() && words[0] == "startpos" && moves == 1;
+    if (settings.chess960 && (start || (!words.empty() && words[0] == "fen"))) {
+        Chess960Position(words, moves);
+        return;
+    }
+    if (start) {
         NewGame(0);
     } else if (!words.empty() && words[0] == "fen") {
         const std::string why = SetUpFen(std::vector<std::string>(words.begin() + 1, words.begin() + long(moves)));
@@ -62,6 +109,7 @@ void UciPosition(const std::vector<std::string>& words) {
 }
 
 std::string CurrentFen() {
+    if (strong::Chess960GameActive()) return strong::Chess960Fen(true);
     std::string fen;
     for (int rank = 7; rank >= 0; --rank) {
         int empty = 0;

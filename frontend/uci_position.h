@@ -12,5 +12,9 @@ void UciPosition(const std::vector<std::string>& words);
 // A promotion needs its letter, and only a promotion may have one.
 std::uint32_t ParseUciMove(const std::string& text);
 
-// The current position as FEN; the move number counts from the set-up's plies.
+// The current position as FEN; the move number counts from the set-up's plies. Under
+// UCI_Chess960 the castling field is X-FEN's.
 std::string CurrentFen();
+
+// The start position under the rules UCI_Chess960 names: for ucinewgame and a switch of rules.
+void ResetUciPosition();

@@ -23,6 +23,8 @@ struct Settings {
     // Ponder: the interface may send go ponder; the engine ponders only when told to, so this
     // only tells it that the interface means to.
     bool ponder = false;
+    // UCI_Chess960: castlings follow Chess960 rules and are written as the king taking its rook.
+    bool chess960 = false;
     // The console's and xboard's limits: st, sd, time, level.
     int max_time = CONSOLE_MAX_TIME;  // budget per move in ms
     int max_depth = MAX_PLY;          // the last iteration that may start

@@ -19,10 +19,11 @@ book/polyglot       board settings book/files book/pgn book/own
 book                board settings book/files book/own book/polyglot
 search              board settings eval book book/own
 search/classic      board settings eval search
-search/strong       board settings search
+search/strong/position board
+search/strong       board settings search search/strong/position
 search/registry     board search search/classic search/strong
-frontend            board settings eval book book/files book/own book/pgn book/polyglot search search/classic
-learn               board settings eval book book/files book/own book/pgn book/polyglot search search/classic search/strong frontend
+frontend            board settings eval book book/files book/own book/pgn book/polyglot search search/classic search/strong/position
+learn               board settings eval book book/files book/own book/pgn book/polyglot search search/classic search/strong search/strong/position frontend
 '
 
 declare -A allowed

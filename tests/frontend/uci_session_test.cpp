@@ -93,6 +93,7 @@ TEST(UciSession, HandshakeNamesTheEngineAndListsItsOptions) {
         "option name MultiPV type spin default 1 min 1 max 256",
         "option name Threads type spin default 1 min 1 max " +
             std::to_string(std::max(1u, std::thread::hardware_concurrency())),
+        "option name UCI_Chess960 type check default false",
         "uciok",
     };
     EXPECT_EQ(std::vector<std::string>(h.begin() + long(first), h.end()), expected);

@@ -6,6 +6,7 @@
 #include "search/strong/position/castling_field.h"
 #include "search/strong/position/game_position.h"
 #include "search/strong/position/move_text.h"
+#include "search/strong/position/perft.h"
 
 namespace strong {
 
@@ -56,6 +57,7 @@ bool Chess960GameActive() { return game.active; }
 void EndChess960Game() { game.active = false; }
 
 void BeginChess960Game(const std::string& castling_field) {
+    InitAttacks();  // the game may begin before any search built the tables
     Position& p = *game.pos;
     ClearPosition(p);
     for (int sq = 0; sq < 64; ++sq)
@@ -99,6 +101,18 @@ std::string Chess960Fen(bool with_castling) {
     }
     const int plies = game.start_plies + game.plies;
     return fen + " " + std::to_string(st.fifty) + " " + std::to_string(plies / 2 + 1);
+}
+
+std::uint32_t Chess960MoveId(const std::string& text) {
+    const Move m = ParseMoveText(*game.pos, text);
+    return m == NO_MOVE ? 0 : ToGameMove(*game.pos, m);
+}
+
+std::uint64_t Chess960Key() { return Current(*game.pos).key; }
+
+std::uint64_t Chess960Perft(int depth) {
+    const auto p = std::make_unique<Position>(*game.pos);
+    return Perft(*p, depth);
 }
 
 void LoadChess960Game(Position& p) {

@@ -20,6 +20,10 @@ bool PlayChess960Move(const std::string& text);
 const Position& Chess960Game();
 // The game's position as FEN; with_castling false writes "-" for the game's own board.
 std::string Chess960Fen(bool with_castling);
+// The legal move the UCI text names, as the game's move id (ToGameMove), or 0.
+std::uint32_t Chess960MoveId(const std::string& text);
+std::uint64_t Chess960Key();
+std::uint64_t Chess960Perft(int depth);
 // The position for a search: the game's, with only the earlier keys a repetition can reach.
 void LoadChess960Game(Position& p);
 
