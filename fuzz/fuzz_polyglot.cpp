@@ -55,13 +55,13 @@ void ProbeEverywhere() {
     book_best_move_only = false;
 }
 
-// A repeated book is large and the same entry over and over: it is loaded and each position's
-// weighted draw is made once, which is where a sum of its weights can go wrong.
+// A repeated book is large and the same entry over and over: it is loaded once (the reading
+// and re-encoding of every entry is the small books' work, the same code at a fraction of the
+// cost) and each position's weighted draw is made once, which is where a sum of its weights
+// can go wrong.
 void CheckRepeatedBook(const std::string& name, std::size_t size) {
-    std::vector<PolyglotEntry> entries;
-    if (!ReadPolyglotFile(name.c_str(), entries) || entries.size() != size / POLYGLOT_ENTRY_SIZE)
-        fuzz::Fail("a repeated book reads wrong");
     if (!LoadPolyglotBook(name.c_str())) fuzz::Fail("the repeated book does not load");
+    if (polyglot_book.size() != size / POLYGLOT_ENTRY_SIZE) fuzz::Fail("a repeated book reads wrong");
     for (const char* fen : fuzz::BOOK_POSITIONS) {
         fuzz::SetPosition(fen);
         int chosen = 0, count = 0;

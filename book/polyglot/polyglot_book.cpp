@@ -121,9 +121,11 @@ int LoadPolyglotBook(const char* name) {
     // Like LoadBook, a read error is reported and whatever was read stays loaded.
     ReadPolyglotEntries(f, path.c_str(), polyglot_book);
     std::fclose(f);
-    // A book edited by hand may have lost its order; the binary search needs it back.
-    std::stable_sort(polyglot_book.begin(), polyglot_book.end(),
-                     [](const PolyglotEntry& a, const PolyglotEntry& b) { return a.key < b.key; });
+    // A book edited by hand may have lost its order; the binary search needs it back. A book
+    // as builders write it is in order already, and a look costs a fraction of a sort.
+    const auto by_key = [](const PolyglotEntry& a, const PolyglotEntry& b) { return a.key < b.key; };
+    if (!std::is_sorted(polyglot_book.begin(), polyglot_book.end(), by_key))
+        std::stable_sort(polyglot_book.begin(), polyglot_book.end(), by_key);
     std::printf("Opening book %s loaded!\n", name);
     return 1;
 }
