@@ -149,12 +149,19 @@ inline void CheckPosition(Key key = Key::MUST_MATCH) {
 // board). Deeper searches have a target of their own.
 inline constexpr int SHORT_SEARCH_MS = 2;
 inline constexpr int FUZZ_TT_SLOTS = 4096;
+// One leaf's capture search: about four times the largest leaf of the benchmarks (some 1,100
+// nodes), so searches of real positions are the engine's own. On a board of forty queens dozens
+// of leaves reach the bound, and `go depth 1` there took seconds under the sanitizers at the
+// engine's own bound; a sixteenth of it keeps such an input to a fraction of a second. A search
+// that had no bound at all would still never end.
+inline constexpr long long FUZZ_LEAF_QNODES = 4096;
 
 inline void ShortSearches() {
     think_depth_cap = 1;
     think_time_cap = SHORT_SEARCH_MS;
     // A deep perft is a user's choice, not a fault: counts stop at two plies here.
     perft_depth_cap = 2;
+    leaf_qnode_cap = FUZZ_LEAF_QNODES;
     max_depth = 1;
     max_time = SHORT_SEARCH_MS;
     fixed_depth = 0;

@@ -2,8 +2,9 @@
 // board, a capture search begun at a leaf of the full-width search ends after this many nodes,
 // scoring the rest of its nodes as they stand. Ordinary positions never come near it (the
 // benchmarks' largest leaves take about a thousand), but thirty queens trading on every square
-// would keep one leaf busy for days, and `go depth 1` would never answer.
+// would keep one leaf busy for days, and `go depth 1` would never answer. The bound is a
+// setting (settings.h) so that a harness can make crowded boards cheap without a build of its own.
 #pragma once
-#include <cstdint>
+#include "settings/settings.h"
 
-inline constexpr std::int64_t LEAF_QNODE_CAP = 1 << 16;
+inline constexpr long long& leaf_qnode_cap = settings.leaf_qnode_cap;

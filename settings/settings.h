@@ -39,6 +39,9 @@ struct Settings {
     // asked for; only harnesses that must keep every search short lower them.
     int think_depth_cap = MAX_PLY;
     int think_time_cap = INT_MAX;
+    // The most nodes one leaf's capture search may take (search/leaf_cap.h says why there is a
+    // bound); harnesses that search crowded boards by the thousand lower it.
+    long long leaf_qnode_cap = 1LL << 16;
 };
 
 extern Settings settings;

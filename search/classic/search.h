@@ -37,7 +37,7 @@ extern std::uint32_t iteration_limit;
 // Written by the drivers before each iteration: it is abandoned once its nodes and qnodes
 // reach this many (INT64_MAX: no limit).
 extern std::int64_t node_budget;
-// Written by the leaf procedure: qnodes when its capture search began, for LEAF_QNODE_CAP.
+// Written by the leaf procedure: qnodes when its capture search began, for leaf_qnode_cap.
 extern std::int64_t leaf_qnodes_start;
 
 // True when the search must unwind now: another thread asked it to stop, or the running

@@ -125,7 +125,7 @@ int Quiesce(Worker& w, int ply, int alpha, int beta, int depth) {
     // Deep in the captures a check no longer gets every reply: on a board crowded with queens
     // the evasions of evasions would never end.
     const bool in_check = InCheck(pos) && depth > -QUIESCENCE_EVASION_PLIES;
-    if (ply >= MAX_SEARCH_PLY - 1 || w.qnodes - w.leaf_qnodes_start > LEAF_QNODE_CAP) return Evaluate(pos);
+    if (ply >= MAX_SEARCH_PLY - 1 || w.qnodes - w.leaf_qnodes_start > leaf_qnode_cap) return Evaluate(pos);
 
     // Step 1. The table, at depth 0.
     StrongEntry e;
