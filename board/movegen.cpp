@@ -6,65 +6,69 @@
 
 namespace {
 
-inline void Add(int from, int to, int bits, int score) {
-    GenMove& g = move_stack[ply_end[ply]++];
+inline void Add(Position& p, int from, int to, int bits, int score) {
+    GenMove& g = p.move_stack[p.ply_end[p.ply]++];
     g.move = Move{std::uint8_t(from), std::uint8_t(to), 0, std::uint8_t(bits)};
     g.score = score;
 }
 
-inline int CaptureScore(int from, int to) { return CAPTURE_SCORE + 10 * board[to].piece - board[from].piece; }
-
-inline bool LastRank(int to) { return side == WHITE ? to > 55 : to < 8; }
-
-inline void AddPawnCapture(int from, int to) {
-    if (LastRank(to))
-        GenPromotions(from, to, MOVE_PAWN | MOVE_CAPTURE);
-    else
-        Add(from, to, MOVE_PAWN | MOVE_CAPTURE, CaptureScore(from, to));
+inline int CaptureScore(const Position& p, int from, int to) {
+    return CAPTURE_SCORE + 10 * p.board[to].piece - p.board[from].piece;
 }
 
-inline void AddPawnAdvance(int from, int to) {
-    if (LastRank(to))
-        GenPromotions(from, to, MOVE_PAWN);
+inline bool LastRank(const Position& p, int to) { return p.side == WHITE ? to > 55 : to < 8; }
+
+inline void AddPawnCapture(Position& p, int from, int to) {
+    if (LastRank(p, to))
+        GenPromotions(p, from, to, MOVE_PAWN | MOVE_CAPTURE);
     else
-        Add(from, to, MOVE_PAWN, history[from][to]);
+        Add(p, from, to, MOVE_PAWN | MOVE_CAPTURE, CaptureScore(p, from, to));
+}
+
+inline void AddPawnAdvance(Position& p, int from, int to) {
+    if (LastRank(p, to))
+        GenPromotions(p, from, to, MOVE_PAWN);
+    else
+        Add(p, from, to, MOVE_PAWN, p.history[from][to]);
 }
 
 // Captures of one pawn, left file first. A pawn on its last rank (only a set-up can put it
 // there) has no square ahead of it and no moves.
-inline void PawnCaptures(int s) {
-    if (side == WHITE) {
-        if (File(s) != 0 && board[s + 7].color == xside) AddPawnCapture(s, s + 7);
-        if (File(s) != 7 && board[s + 9].color == xside) AddPawnCapture(s, s + 9);
+inline void PawnCaptures(Position& p, int s) {
+    if (p.side == WHITE) {
+        if (File(s) != 0 && p.board[s + 7].color == p.xside) AddPawnCapture(p, s, s + 7);
+        if (File(s) != 7 && p.board[s + 9].color == p.xside) AddPawnCapture(p, s, s + 9);
     } else {
-        if (File(s) != 0 && board[s - 9].color == xside) AddPawnCapture(s, s - 9);
-        if (File(s) != 7 && board[s - 7].color == xside) AddPawnCapture(s, s - 7);
+        if (File(s) != 0 && p.board[s - 9].color == p.xside) AddPawnCapture(p, s, s - 9);
+        if (File(s) != 7 && p.board[s - 7].color == p.xside) AddPawnCapture(p, s, s - 7);
     }
 }
 
-inline void PawnAdvances(int s) {
-    const int step = side == WHITE ? 8 : -8;
-    if (board[s + step].piece != EMPTY) return;
-    AddPawnAdvance(s, s + step);
-    const int start_rank = side == WHITE ? 1 : 6;
-    if (Rank(s) == start_rank && board[s + 2 * step].piece == EMPTY)
-        Add(s, s + 2 * step, MOVE_PAWN | MOVE_PAWN_DOUBLE, history[s][s + 2 * step]);
+inline void PawnAdvances(Position& p, int s) {
+    const int step = p.side == WHITE ? 8 : -8;
+    if (p.board[s + step].piece != EMPTY) return;
+    AddPawnAdvance(p, s, s + step);
+    const int start_rank = p.side == WHITE ? 1 : 6;
+    if (Rank(s) == start_rank && p.board[s + 2 * step].piece == EMPTY)
+        Add(p, s, s + 2 * step, MOVE_PAWN | MOVE_PAWN_DOUBLE, p.history[s][s + 2 * step]);
 }
 
-inline Bitboard MovablePawns() {
-    const Bitboard last_rank = side == WHITE ? 0xFF00000000000000ULL : 0xFFULL;
-    return bb_piece[PAWN] & bb_color[side] & ~last_rank;
+inline Bitboard MovablePawns(const Position& p) {
+    const Bitboard last_rank = p.side == WHITE ? 0xFF00000000000000ULL : 0xFFULL;
+    return p.bb_piece[PAWN] & p.bb_color[p.side] & ~last_rank;
 }
 
-void EnPassantCaptures() {
-    if (ep == NO_SQUARE) return;
+void EnPassantCaptures(Position& p) {
+    if (p.ep == NO_SQUARE) return;
     const int ep_bits = MOVE_PAWN | MOVE_CAPTURE | MOVE_EN_PASSANT;
     const int score = CAPTURE_SCORE + 10 * EMPTY - PAWN;
-    const int left = side == WHITE ? ep - 9 : ep + 7;
-    const int right = side == WHITE ? ep - 7 : ep + 9;
-    auto own_pawn = [](int sq) { return sq >= 0 && sq < 64 && board[sq].piece == PAWN && board[sq].color == side; };
-    if (File(ep) != 0 && own_pawn(left)) Add(left, ep, ep_bits, score);
-    if (File(ep) != 7 && own_pawn(right)) Add(right, ep, ep_bits, score);
+    const int left = p.side == WHITE ? p.ep - 9 : p.ep + 7;
+    const int right = p.side == WHITE ? p.ep - 7 : p.ep + 9;
+    auto own_pawn = [&p](int sq) {
+        return sq >= 0 && sq < 64 && p.board[sq].piece == PAWN && p.board[sq].color == p.side;
+    };
+    if (File(p.ep) != 0 && own_pawn(left)) Add(p, left, p.ep, ep_bits, score);
+    if (File(p.ep) != 7 && own_pawn(right)) Add(p, right, p.ep, ep_bits, score);
 }
 
 // The direction of attack.h that each ray of the offset tables runs in, for the sliders. The
@@ -102,33 +106,33 @@ static_assert(piece_reach[QUEEN][0] == (piece_reach[ROOK][0] | piece_reach[BISHO
 // is a move, so the entry is written whatever the square holds and kept by advancing the list's
 // end or not: no branch on the board's contents, which the predictor cannot learn.
 template <bool CapturesOnly>
-void StepMoves(int s, int piece) {
+void StepMoves(Position& p, int s, int piece) {
     const auto& rays = move_table[piece][s];
     for (int r = 0; r < ray_count[piece]; ++r) {
         const int to = rays[r][0];
         if (to == OFF_BOARD) continue;
-        const int color = board[to].color;
+        const int color = p.board[to].color;
         if (CapturesOnly) {
-            if (color == xside) Add(s, to, MOVE_CAPTURE, CaptureScore(s, to));
+            if (color == p.xside) Add(p, s, to, MOVE_CAPTURE, CaptureScore(p, s, to));
             continue;
         }
-        const bool capture = color == xside;
-        GenMove& g = move_stack[ply_end[ply]];
+        const bool capture = color == p.xside;
+        GenMove& g = p.move_stack[p.ply_end[p.ply]];
         g.move = Move{std::uint8_t(s), std::uint8_t(to), 0, std::uint8_t(capture ? MOVE_CAPTURE : 0)};
-        g.score = capture ? CaptureScore(s, to) : history[s][to];
-        ply_end[ply] += color != side;
+        g.score = capture ? CaptureScore(p, s, to) : p.history[s][to];
+        p.ply_end[p.ply] += color != p.side;
     }
 }
 
 // A ray's empty squares from the piece outwards, then its first blocker if it is an enemy:
 // the order of a step-by-step walk, found with masks instead of a test per square.
 template <bool CapturesOnly>
-void SlideMoves(int s, int piece, Bitboard occupied) {
+void SlideMoves(Position& p, int s, int piece, Bitboard occupied) {
     for (int r = 0; r < ray_count[piece]; ++r) {
         const int dir = slider_direction[piece][r];
         const Bitboard ray = attack_tables.ray[dir][s];
         // A capture needs an enemy somewhere on the ray.
-        if (CapturesOnly && !(ray & bb_color[xside])) continue;
+        if (CapturesOnly && !(ray & p.bb_color[p.xside])) continue;
         const Bitboard blockers = ray & occupied;
         const int blocker = blockers ? (dir < 4 ? Lsb(blockers) : Msb(blockers)) : NO_SQUARE;
         if (!CapturesOnly) {
@@ -136,94 +140,120 @@ void SlideMoves(int s, int piece, Bitboard occupied) {
             if (dir < 4) {
                 while (empty) {
                     const int to = PopLsb(empty);
-                    Add(s, to, 0, history[s][to]);
+                    Add(p, s, to, 0, p.history[s][to]);
                 }
             } else {
                 while (empty) {
                     const int to = Msb(empty);
                     empty ^= SquareBB(to);
-                    Add(s, to, 0, history[s][to]);
+                    Add(p, s, to, 0, p.history[s][to]);
                 }
             }
         }
-        if (blocker != NO_SQUARE && board[blocker].color == xside)
-            Add(s, blocker, MOVE_CAPTURE, CaptureScore(s, blocker));
+        if (blocker != NO_SQUARE && p.board[blocker].color == p.xside)
+            Add(p, s, blocker, MOVE_CAPTURE, CaptureScore(p, s, blocker));
     }
 }
 
 template <bool CapturesOnly>
-void PieceMoves() {
-    const Bitboard occupied = bb_color[WHITE] | bb_color[BLACK];
-    Bitboard pieces = bb_color[side] & ~bb_piece[PAWN];
+void PieceMoves(Position& p, Bitboard pieces) {
+    const Bitboard occupied = p.bb_color[WHITE] | p.bb_color[BLACK];
     while (pieces) {
         const int s = PopLsb(pieces);
-        const int piece = board[s].piece;
-        if (CapturesOnly && !(piece_reach[piece][s] & bb_color[xside])) continue;
+        const int piece = p.board[s].piece;
+        if (CapturesOnly && !(piece_reach[piece][s] & p.bb_color[p.xside])) continue;
         if (Slides(piece))
-            SlideMoves<CapturesOnly>(s, piece, occupied);
+            SlideMoves<CapturesOnly>(p, s, piece, occupied);
         else
-            StepMoves<CapturesOnly>(s, piece);
+            StepMoves<CapturesOnly>(p, s, piece);
     }
 }
 
-void CastlingMoves() {
+void CastlingMoves(Position& p) {
     for (const Castling& c : castlings)
-        if (c.color == side && (castle & c.right))
-            Add(c.king_from, c.king_to, MOVE_CASTLE, history[c.king_from][c.king_to]);
+        if (c.color == p.side && (p.castle & c.right))
+            Add(p, c.king_from, c.king_to, MOVE_CASTLE, p.history[c.king_from][c.king_to]);
 }
 
 // The pawns with an enemy piece diagonally ahead: only they have captures.
-inline Bitboard CapturingPawns() {
-    const Bitboard enemy = bb_color[xside];
-    const Bitboard targets = side == WHITE ? ((enemy & ~FILE_H_BB) >> 7) | ((enemy & ~FILE_A_BB) >> 9)
-                                           : ((enemy & ~FILE_H_BB) << 9) | ((enemy & ~FILE_A_BB) << 7);
-    return MovablePawns() & targets;
+inline Bitboard CapturingPawns(const Position& p) {
+    const Bitboard enemy = p.bb_color[p.xside];
+    const Bitboard targets = p.side == WHITE ? ((enemy & ~FILE_H_BB) >> 7) | ((enemy & ~FILE_A_BB) >> 9)
+                                             : ((enemy & ~FILE_H_BB) << 9) | ((enemy & ~FILE_A_BB) << 7);
+    return MovablePawns(p) & targets;
+}
+
+// The moves of the pawns on `pawns`, then every en-passant capture.
+void PawnMoves(Position& p, Bitboard pawns) {
+    while (pawns) {
+        const int s = PopLsb(pawns);
+        PawnCaptures(p, s);
+        PawnAdvances(p, s);
+    }
+    EnPassantCaptures(p);
+}
+
+// The squares a piece of the type could reach `to` from: an advance comes from its own file, a
+// capture from the files beside it; the other pieces' moves run both ways.
+inline Bitboard Origins(int piece, int to) {
+    if (piece != PAWN) return piece_reach[piece][to];
+    const Bitboard file = FILE_A_BB << File(to);
+    return file | ((file & ~FILE_H_BB) << 1) | ((file & ~FILE_A_BB) >> 1);
 }
 
 }  // namespace
 
-void GenPromotions(int from, int to, int bits) {
+void GenPromotions(Position& p, int from, int to, int bits) {
     for (int piece = KNIGHT; piece <= QUEEN; ++piece) {
-        GenMove& g = move_stack[ply_end[ply]++];
+        GenMove& g = p.move_stack[p.ply_end[p.ply]++];
         g.move = Move{std::uint8_t(from), std::uint8_t(to), std::uint8_t(piece), std::uint8_t(bits | MOVE_PROMOTION)};
         g.score = PROMOTION_SCORE + piece;
     }
 }
 
-void GenPawnMoves() {
-    Bitboard pawns = MovablePawns();
-    while (pawns) {
-        const int s = PopLsb(pawns);
-        PawnCaptures(s);
-        PawnAdvances(s);
-    }
-    EnPassantCaptures();
+void GenPawnMoves(Position& p) { PawnMoves(p, MovablePawns(p)); }
+
+void GenMoves(Position& p) {
+    p.ply_end[p.ply] = p.first_move[p.ply];
+    GenPawnMoves(p);
+    PieceMoves<false>(p, p.bb_color[p.side] & ~p.bb_piece[PAWN]);
+    CastlingMoves(p);
+    p.first_move[p.ply + 1] = p.ply_end[p.ply];
 }
 
-void GenMoves() {
-    ply_end[ply] = first_move[ply];
-    GenPawnMoves();
-    PieceMoves<false>();
-    CastlingMoves();
-    first_move[ply + 1] = ply_end[ply];
+void GenCaptures(Position& p) {
+    p.ply_end[p.ply] = p.first_move[p.ply];
+    Bitboard pawns = CapturingPawns(p);
+    while (pawns) PawnCaptures(p, PopLsb(pawns));
+    PieceMoves<true>(p, p.bb_color[p.side] & ~p.bb_piece[PAWN]);
+    EnPassantCaptures(p);
+    p.first_move[p.ply + 1] = p.ply_end[p.ply];
 }
 
-void GenCaptures() {
-    ply_end[ply] = first_move[ply];
-    Bitboard pawns = CapturingPawns();
-    while (pawns) PawnCaptures(PopLsb(pawns));
-    PieceMoves<true>();
-    EnPassantCaptures();
-    first_move[ply + 1] = ply_end[ply];
+void GenMovesTo(Position& p, int piece, int to) {
+    p.ply_end[p.ply] = p.first_move[p.ply];
+    const Bitboard from = p.bb_color[p.side] & p.bb_piece[piece] & Origins(piece, to);
+    if (piece == PAWN)
+        PawnMoves(p, from & MovablePawns(p));
+    else
+        PieceMoves<false>(p, from);
+    p.first_move[p.ply + 1] = p.ply_end[p.ply];
 }
 
-std::uint32_t FirstLegalMove() {
-    ply = 0;
-    GenMoves();
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        if (!MakeMove(move_stack[i].move)) continue;
-        TakeBack();
-        return MoveId(move_stack[i].move);
+std::uint32_t FirstLegalMove(Position& p) {
+    p.ply = 0;
+    GenMoves(p);
+    for (int i = p.first_move[0]; i < p.first_move[1]; ++i) {
+        if (!MakeMove(p, p.move_stack[i].move)) continue;
+        TakeBack(p);
+        return MoveId(p.move_stack[i].move);
     }
     return 0;
 }
+
+// The game's position through the names the console, xboard and the classic search have always used.
+void GenMoves() { GenMoves(game_position); }
+void GenPawnMoves() { GenPawnMoves(game_position); }
+void GenPromotions(int from, int to, int bits) { GenPromotions(game_position, from, to, bits); }
+void GenCaptures() { GenCaptures(game_position); }
+std::uint32_t FirstLegalMove() { return FirstLegalMove(game_position); }

@@ -1,13 +1,25 @@
-// Pseudo-legal move lists with their ordering scores, appended to the shared move stack.
+// Pseudo-legal move lists with their ordering scores, appended to the position's move stack at
+// its ply. Each works on the position it is given; the forms without one work on the game's.
 #pragma once
 #include <cstdint>
+
+#include "board/board.h"
+
+void GenMoves(Position& p);
+void GenPawnMoves(Position& p);
+void GenPromotions(Position& p, int from, int to, int bits);
+void GenCaptures(Position& p);
+// For a reader of notation that names the piece and its target: part of the list GenMoves
+// makes, in its order, that holds every move of the piece type to `to` but no castling.
+void GenMovesTo(Position& p, int piece, int to);
+// The first legal move of the side to move in generation order, as a packed id, or 0 when there
+// is none. Generates the ply-0 list (ply is set to 0); the position is the same afterwards.
+std::uint32_t FirstLegalMove(Position& p);
 
 void GenMoves();
 void GenPawnMoves();
 void GenPromotions(int from, int to, int bits);
 void GenCaptures();
-// The first legal move of the side to move in generation order, as a packed id, or 0 when there
-// is none. Generates the ply-0 list (ply is set to 0); the position is the same afterwards.
 std::uint32_t FirstLegalMove();
 
 inline constexpr int PROMOTION_SCORE = 1000000;  // plus the piece type

@@ -1,7 +1,7 @@
 // The real-PGN reader: the lexer, the reader that cuts a stream into runs of whole games, the cut
-// before a text's last game and the replay board that turns game scores into polyglot keys,
+// before a text's last game and the replay that turns game scores into polyglot keys,
 // each held against another: the runs lex to exactly the games of the whole text, the text cut
-// before its last game keeps the games before it, and every move the replay board plays is a
+// before its last game keeps the games before it, and every move the replay plays is a
 // legal engine move that reaches the same polyglot key.
 //
 // Bytes: the reader's block size, then the PGN text.
@@ -79,14 +79,15 @@ std::vector<Game> LexInRuns(const std::string& text, std::size_t block) {
     return games;
 }
 
-// The engine move the replay board's move stands for, played; false when there is none.
-bool PlayOnEngine(const ReplayMove& r) {
+// The game's move with the squares and promotion of the replay's, played; false when there is
+// none.
+bool PlayOnEngine(Move r) {
     ply = 0;
     GenMoves();
+    const int promote = (r.bits & MOVE_PROMOTION) ? r.promote : EMPTY;
     for (int i = first_move[0]; i < first_move[1]; ++i) {
         const Move m = move_stack[i].move;
-        const int promote = (m.bits & MOVE_PROMOTION) ? m.promote : EMPTY;
-        if (m.from != r.from || m.to != r.to || promote != r.promote) continue;
+        if (m.from != r.from || m.to != r.to || ((m.bits & MOVE_PROMOTION) ? m.promote : EMPTY) != promote) continue;
         if (!MakeMove(m)) return false;
         ply = 0;
         return true;
@@ -94,17 +95,17 @@ bool PlayOnEngine(const ReplayMove& r) {
     return false;
 }
 
+// The replay on a position of its own and the game's position, move for move.
 void Replay(const Game& g) {
+    static Position own;
     NewGame(0);
-    ReplayBoard b;
-    StartReplay(b);
-    if (ReplayKey(b) != PolyglotKey()) fuzz::Fail("initial polyglot keys differ");
+    NewGame(own);
+    if (PolyglotKey(own) != PolyglotKey()) fuzz::Fail("initial polyglot keys differ");
     for (std::size_t i = 0; i < g.moves.size() && i < REPLAY_PLIES; ++i) {
-        ReplayMove r;
-        if (!DecodeReplaySan(b, g.moves[i], r)) break;
-        if (!PlayOnEngine(r)) fuzz::Fail("the replay board played a move the engine cannot");
-        PlayReplayMove(b, r);
-        if (ReplayKey(b) != PolyglotKey()) fuzz::Fail("replay key differs from the engine's polyglot key");
+        Move r;
+        if (!PlayReplaySan(own, g.moves[i], r)) break;
+        if (!PlayOnEngine(r)) fuzz::Fail("the replay played a move the engine cannot");
+        if (PolyglotKey(own) != PolyglotKey()) fuzz::Fail("replay key differs from the engine's polyglot key");
     }
     NewGame(0);
 }

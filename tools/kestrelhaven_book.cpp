@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "board/offsets.h"
+#include "board/zobrist.h"
 #include "book/polyglot/polyglot_build.h"
 #include "book/polyglot/polyglot_entry.h"
 
@@ -180,6 +182,9 @@ int main(int argc, char** argv) {
     // A file size limit (ulimit -f) then fails the write, which is reported and leaves no
     // temporary file behind, instead of killing the program in the middle of it.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The builder replays games on the engine's board, which needs its tables.
+    InitMoveTables();
+    InitZobrist();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") != 0 && std::strcmp(argv[i], "-h") != 0) continue;
         std::fputs(USAGE, stdout);

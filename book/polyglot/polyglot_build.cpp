@@ -13,6 +13,7 @@
 #include "book/pgn/pgn_lexer.h"
 #include "book/pgn/pgn_stream.h"
 #include "book/polyglot/pgn_replay.h"
+#include "book/polyglot/polyglot_key.h"
 
 namespace {
 
@@ -34,22 +35,21 @@ void Problem(RunTallies& run, std::string text) {
     run.problem_games.push_back(run.games);
 }
 
-void TallyGame(const PgnGame& game, int max_ply, RunTallies& run, std::vector<TallyEvent>& moves) {
-    ReplayBoard board;
-    StartReplay(board);
+void TallyGame(const PgnGame& game, int max_ply, Position& replay, RunTallies& run, std::vector<TallyEvent>& moves) {
+    NewGame(replay);
     moves.clear();
     std::uint8_t points = WhitePoints(game);
     const std::size_t counted = std::min(game.moves.size(), std::size_t(max_ply > 0 ? max_ply : 0));
     for (std::size_t ply = 0; ply < counted; ++ply) {
-        ReplayMove move;
-        if (!DecodeReplaySan(board, game.moves[ply], move)) {
+        const std::uint64_t key = PolyglotKey(replay);
+        Move move;
+        if (!PlayReplaySan(replay, game.moves[ply], move)) {
             ++run.illegal_games;
             Problem(run, "illegal move \"" + std::string(game.moves[ply]) + "\" at ply " + std::to_string(ply + 1) +
                              ", game skipped");
             return;
         }
-        moves.push_back(TallyEvent{ReplayKey(board), ReplayMoveCode(move), points});
-        PlayReplayMove(board, move);
+        moves.push_back(TallyEvent{key, PolyglotMove(move), points});
         points = std::uint8_t(2 - points);
     }
     // Only a game read to its end counts, so a skipped game leaves no trace in the book.
@@ -140,6 +140,8 @@ void TallyRun(std::string_view text, int max_ply, RunTallies& run) {
     PgnLexer lexer(text);
     PgnGame game;
     std::vector<TallyEvent> moves;
+    // One position for the whole run: it is too large to set up afresh for every game.
+    const auto replay = std::make_unique<Position>();
     while (lexer.Next(game)) {
         ++run.games;
         if (StartsFromSetUp(game)) {
@@ -147,7 +149,7 @@ void TallyRun(std::string_view text, int max_ply, RunTallies& run) {
             Problem(run, "starts from a set-up position, game skipped");
             continue;
         }
-        TallyGame(game, max_ply, run, moves);
+        TallyGame(game, max_ply, *replay, run, moves);
     }
 }
 

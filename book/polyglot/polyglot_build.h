@@ -36,6 +36,7 @@ struct RunTallies {
     std::vector<std::uint64_t> problem_games;
 };
 
+// The board's tables (InitMoveTables, InitZobrist) must have been made.
 void TallyRun(std::string_view text, int max_ply, RunTallies& run);
 
 // Adds runs in game order and keeps exactly the counts one pass over all games gives, polyglot's
@@ -47,8 +48,8 @@ struct BuildStats {
     std::uint64_t games = 0, set_up_games = 0, illegal_games = 0;
 };
 
-// Reads the PGN files ("-" is standard input) in order. False, with the reason on standard
-// error, when a file cannot be read; throws std::system_error when a thread cannot be started.
+// Reads the PGN files ("-" is standard input) in order; the board's tables must have been made. False, with the reason
+// on standard error, when a file cannot be read; throws std::system_error when a thread cannot be started.
 bool TallyPgnFiles(const std::vector<std::string>& inputs, const BookBuildOptions& options, TallyTable& book,
                    BuildStats& stats);
 

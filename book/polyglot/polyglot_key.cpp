@@ -1,13 +1,39 @@
 #include "book/polyglot/polyglot_key.h"
 
-#include "board/board.h"
+#include <array>
 
 namespace {
 
+// The pawns of a colour on one of ranks 2 to 7, eight files at a time: pawns are half the men,
+// and a rank's byte of the mask finds their keys in one look-up.
+using PawnRankKeys = std::array<std::array<std::array<std::uint64_t, 256>, 6>, 2>;
+
+constexpr PawnRankKeys MakePawnRankKeys() {
+    PawnRankKeys keys{};
+    for (int color = WHITE; color <= BLACK; ++color)
+        for (int rank = 1; rank <= 6; ++rank)
+            for (int bits = 0; bits < 256; ++bits)
+                for (int f = 0; f < 8; ++f)
+                    if (bits & (1 << f)) keys[color][rank - 1][bits] ^= PolyglotPieceKey(PAWN, color, 8 * rank + f);
+    return keys;
+}
+
+constexpr PawnRankKeys pawn_rank_keys = MakePawnRankKeys();
+static_assert(pawn_rank_keys[WHITE][0][1 << 4] == PolyglotPieceKey(PAWN, WHITE, 12));
+
+// A set-up may leave pawns on the edge ranks; they are looked up one by one.
+std::uint64_t PawnKeys(const Position& p, int color) {
+    const Bitboard pawns = p.bb_color[color] & p.bb_piece[PAWN];
+    std::uint64_t key = 0;
+    for (int rank = 1; rank <= 6; ++rank) key ^= pawn_rank_keys[color][rank - 1][(pawns >> (8 * rank)) & 0xFF];
+    for (Bitboard edge = pawns & 0xFF000000000000FFULL; edge;) key ^= PolyglotPieceKey(PAWN, color, PopLsb(edge));
+    return key;
+}
+
 // True when a pawn of `color` stands on a file next to `sq`, on the same rank.
-bool PawnBeside(int sq, int color) {
-    const bool left = File(sq) > 0 && board[sq - 1].piece == PAWN && board[sq - 1].color == color;
-    const bool right = File(sq) < 7 && board[sq + 1].piece == PAWN && board[sq + 1].color == color;
+bool PawnBeside(const Position& p, int sq, int color) {
+    const bool left = File(sq) > 0 && p.board[sq - 1].piece == PAWN && p.board[sq - 1].color == color;
+    const bool right = File(sq) < 7 && p.board[sq + 1].piece == PAWN && p.board[sq + 1].color == color;
     return left || right;
 }
 
@@ -19,16 +45,23 @@ std::uint16_t PolyglotMove(Move m) {
     return PolyglotMoveCode(m.from, to, (m.bits & MOVE_PROMOTION) ? m.promote : EMPTY);
 }
 
-std::uint64_t PolyglotKey() {
+std::uint64_t PolyglotKey(const Position& p) {
     std::uint64_t key = 0;
-    for (int sq = 0; sq < 64; ++sq)
-        if (board[sq].piece != EMPTY) key ^= PolyglotPieceKey(board[sq].piece, board[sq].color, sq);
-    key ^= PolyglotCastleKey(castle);
-    if (ep != NO_SQUARE) {
-        // ep is the square the pawn passed; the pawn itself stands one rank further on.
-        const int pawn = side == WHITE ? ep - 8 : ep + 8;
-        if (PawnBeside(pawn, side)) key ^= PolyglotEpKey(File(ep));
+    // A kind at a time, from the masks alone: the book builder takes a key at every ply.
+    for (int color = WHITE; color <= BLACK; ++color) {
+        key ^= PawnKeys(p, color);
+        for (int piece = KNIGHT; piece <= KING; ++piece)
+            for (Bitboard b = p.bb_color[color] & p.bb_piece[piece]; b;)
+                key ^= PolyglotPieceKey(piece, color, PopLsb(b));
     }
-    if (side == WHITE) key ^= POLYGLOT_WHITE_TO_MOVE;
+    key ^= PolyglotCastleKey(p.castle);
+    if (p.ep != NO_SQUARE) {
+        // ep is the square the pawn passed; the pawn itself stands one rank further on.
+        const int pawn = p.side == WHITE ? p.ep - 8 : p.ep + 8;
+        if (PawnBeside(p, pawn, p.side)) key ^= PolyglotEpKey(File(p.ep));
+    }
+    if (p.side == WHITE) key ^= POLYGLOT_WHITE_TO_MOVE;
     return key;
 }
+
+std::uint64_t PolyglotKey() { return PolyglotKey(game_position); }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "board/board.h"
 #include "board/types.h"
 #include "book/polyglot/polyglot_random.h"
 
@@ -39,6 +40,8 @@ static_assert(PolyglotMoveCode(12, 28, EMPTY) == 0x031C && PolyglotPromote(Polyg
 
 // The code of one of our moves; a castling move becomes king-takes-rook.
 std::uint16_t PolyglotMove(Move m);
-// The key of the current position. The en-passant file counts only when a pawn of the side to
-// move stands beside the pawn that just advanced two squares, whether or not it may capture.
+// The key of a position (the game's without one). The en-passant file counts only when a pawn
+// of the side to move stands beside the pawn that just advanced two squares, whether or not it
+// may capture.
+std::uint64_t PolyglotKey(const Position& p);
 std::uint64_t PolyglotKey();

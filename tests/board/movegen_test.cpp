@@ -166,7 +166,7 @@ TEST_F(MoveGen, CaptureScoresByVictimAndAttacker) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, piece_char[c.attacker]) + c.from + "x" + c.to);
         Build({{c.from, c.attacker, WHITE}, {c.to, c.victim, BLACK}, {"h1", KING, WHITE}, {"a8", KING, BLACK}}, WHITE);
-        for (auto generator : {GenMoves, GenCaptures}) {
+        for (auto generator : std::initializer_list<void (*)()>{GenMoves, GenCaptures}) {
             int found = 0;
             for (const GenMove& g : ListAtPly0(generator)) {
                 if (g.move.from != Sq(c.from) || g.move.to != Sq(c.to)) continue;
@@ -279,7 +279,7 @@ TEST_F(MoveGen, EntriesCarryNoStalePromotionByte) {
            {"a8", ROOK, BLACK},
            {"h5", KNIGHT, BLACK}},
           WHITE, CASTLE_WK, Sq("e6"));
-    for (auto generator : {GenMoves, GenCaptures}) {
+    for (auto generator : std::initializer_list<void (*)()>{GenMoves, GenCaptures}) {
         const std::vector<GenMove> list = ListAtPly0(generator);
         ASSERT_FALSE(list.empty());
         for (const GenMove& g : list) {
