@@ -18,6 +18,10 @@ usage: node tools/match/match.js -engine KEY=VALUE... -engine KEY=VALUE... [opti
   -openings F   opening positions: ECO|Name|SAN lines, SAN lines, FEN/EPD lines or a .pgn file
                 (default tools/openings.txt); taken in order, from the first
   -shuffle SEED take the openings in a reproducible shuffled order
+  -variant chess960   Chess960: every engine gets "setoption name UCI_Chess960 value true", the
+                openings are the 960 start positions by number (0 to 959, 518 being standard
+                chess; -shuffle mixes them), castling is checked by the Chess960 rules and
+                written as the king taking its rook, and the PGN says [Variant "Chess960"]
   -concurrency N  games played at the same time (default 1)
   -pgnout F     the games, appended as each ends (default match.pgn)
   -resume       keep the games already in the -pgnout file and play only the missing ones (same
@@ -72,6 +76,7 @@ const { playGame } = require('./lib/game');
 const { loadOpenings, shuffled } = require('./lib/openings');
 const { gameText, readGames } = require('./lib/pgn');
 const { eloEstimate, sprt, formatElo } = require('./lib/stats');
+const { Chess960, startFen } = require('./lib/chess960');
 
 function fail(message, status = 2) {
     console.error(`match: ${message}`);
@@ -91,7 +96,7 @@ function parseArgs(argv) {
     const a = { engines: [], each: [], games: 2, openings: path.join(__dirname, '..', 'openings.txt'),
         shuffle: null, concurrency: 1, pgnout: 'match.pgn', resume: false, margin: 100, hang: 60,
         resign: null, draw: null, maxplies: 0, sprt: null, restart: false, log: null,
-        event: 'Kestrelhaven match' };
+        event: 'Kestrelhaven match', variant: null, openingsGiven: false };
     let i = 0;
     const group = () => {
         const out = [];
@@ -122,7 +127,8 @@ function parseArgs(argv) {
             case '-engine': a.engines.push(keyValues(group(), flag)); break;
             case '-each': a.each.push(...keyValues(group(), flag)); break;
             case '-games': a.games = Math.max(2, Math.ceil(number(flag) / 2) * 2); break;
-            case '-openings': a.openings = one(flag); break;
+            case '-openings': a.openings = one(flag); a.openingsGiven = true; break;
+            case '-variant': a.variant = one(flag); break;
             case '-shuffle': a.shuffle = number(flag); break;
             case '-concurrency': a.concurrency = Math.max(1, Math.floor(number(flag))); break;
             case '-pgnout': a.pgnout = one(flag); break;
@@ -141,6 +147,8 @@ function parseArgs(argv) {
         }
     }
     if (a.engines.length < 2) fail('give at least two -engine (see -help)');
+    if (a.variant !== null && a.variant !== 'chess960') fail(`-variant ${a.variant}: only chess960 is known`);
+    if (a.variant && a.openingsGiven) fail('-variant chess960 plays the 960 start positions; -openings does not go with it');
     return a;
 }
 
@@ -239,7 +247,10 @@ class Tally {
 // --- playing ------------------------------------------------------------------------------------
 async function main() {
     const args = parseArgs(process.argv.slice(2));
-    const players = args.engines.map((pairs, i) => engineSetup(pairs, args.each, i));
+    const chess960 = args.variant === 'chess960';
+    // The option comes first, so that an engine's own option.UCI_Chess960 still wins.
+    const each = chess960 ? [['option.UCI_Chess960', 'true'], ...args.each] : args.each;
+    const players = args.engines.map((pairs, i) => engineSetup(pairs, each, i));
     const seen = new Set();
     for (const p of players) {
         if (seen.has(p.setup.name)) fail(`two engines are named ${p.setup.name}; give name=`);
@@ -247,7 +258,8 @@ async function main() {
     }
     let openings;
     try {
-        openings = loadOpenings(args.openings);
+        openings = chess960 ? Array.from({ length: 960 }, (_, n) => ({ name: `Chess960 #${n}`, fen: startFen(n), moves: [] }))
+            : loadOpenings(args.openings);
     } catch (e) {
         fail(e.message);
     }
@@ -315,7 +327,8 @@ async function main() {
         }
         return null;
     };
-    const settings = { margin: args.margin, hangMs, adjudication: { resign: args.resign, draw: args.draw, maxplies: args.maxplies } };
+    const settings = { margin: args.margin, hangMs, adjudication: { resign: args.resign, draw: args.draw, maxplies: args.maxplies },
+        board: chess960 ? (fen) => new Chess960(fen) : null };
 
     const worker = async (id) => {
         const mine = new Map();
@@ -366,6 +379,7 @@ async function main() {
             const date = new Date().toISOString().slice(0, 10).replace(/-/g, '.');
             const tags = [['Event', args.event], ['Site', '?'], ['Date', date], ['Round', job.round],
                 ['White', names[0]], ['Black', names[1]], ['Result', game.result],
+                ...(chess960 ? [['Variant', 'Chess960']] : []),
                 ['TimeControl', players[wi].limits.base !== undefined ? tcText(players[wi].limits) : '-'],
                 ['Opening', opening.name], ['PlyCount', game.plies || game.book.length + game.record.length],
                 ['Termination', game.fault === 'time' ? 'time forfeit' : game.fault ? 'rules infraction'

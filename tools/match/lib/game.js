@@ -80,10 +80,11 @@ function adjudicate(chess, scores, adj) {
 }
 
 // engines: { w, b } UciEngine; limits: { w, b } per side; opening: { fen, moves }.
-// settings: { margin, hangMs, adjudication }. Resolves with the result, the reason, the moves
+// settings: { margin, hangMs, adjudication, board }; board(fen), when given, makes the referee
+// instead of chess.js (lib/chess960.js for Chess960). Resolves with the result, the reason, the moves
 // (SAN and comment) and the engine that misbehaved, if one did.
 async function playGame(engines, limits, opening, settings) {
-    const chess = new Chess(opening.fen);
+    const chess = settings.board ? settings.board(opening.fen) : new Chess(opening.fen);
     const book = opening.moves.map((m) => chess.move({ from: m.slice(0, 2), to: m.slice(2, 4), promotion: m[4] }).san);
     const played = opening.moves.slice();
     const record = [];

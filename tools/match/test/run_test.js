@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 'use strict';
 // The match runner end to end: two instances of the engine play two games at a fixed node count
-// to a result by the rules, whose PGN chess.js replays to the same end; and an engine that plays
+// to a result by the rules, whose PGN chess.js replays to the same end; two Chess960 games the
+// same way, replayed by the runner's Chess960 referee; and an engine that plays
 // an illegal move, dies, or stays silent under a clock loses both of its games for that reason.
 // Exit status 77 (a skip) when chess.js is not installed.
 //   usage: node tools/match/test/run_test.js ENGINE SCRATCH_DIR
@@ -34,11 +35,12 @@ function games(file) {
     });
 }
 
+// The runner's output, and its games as chess.js reads them (none for Chess960, which it cannot).
 function run(name, extra) {
     const pgn = path.join(scratch, `${name}.pgn`);
     const out = execFileSync('node', [runner, '-engine', 'name=A', `cmd=${engine}`, ...extra, '-games', '2',
         '-concurrency', '2', '-pgnout', pgn], { encoding: 'utf8', timeout: 120000 });
-    return { out, games: games(pgn) };
+    return { out, games: extra.includes('-variant') ? [] : games(pgn) };
 }
 
 // Self-play at 3000 nodes: the games end by the rules, the PGN replays to that end.
@@ -53,6 +55,34 @@ for (const g of self.games) {
     check(Number(g.headers.PlyCount) === g.chess.history().length, 'PlyCount counts the moves');
 }
 check(/A vs B: 2 games {2}\+\d =\d -\d/.test(self.out), 'self-play: the summary counts two games');
+
+// Chess960 self-play at 3000 nodes: every move, castlings written as the king taking its rook
+// included, passes the Chess960 referee, and the PGN replays to the same end with it.
+const { Chess960 } = require('../lib/chess960');
+const c960 = run('chess960', ['-engine', 'name=B', `cmd=${engine}`, '-each', 'nodes=3000', 'option.Hash=8',
+    '-maxplies', '600', '-variant', 'chess960', '-shuffle', '3']);
+const c960Games = fs.readFileSync(path.join(scratch, 'chess960.pgn'), 'utf8').split(/\n(?=\[Event )/).filter((g) => g.trim());
+check(c960Games.length === 2, 'Chess960: two games in the PGN');
+for (const text of c960Games) {
+    const tag = (k) => (text.match(new RegExp(`^\\[${k} "([^"]*)"\\]`, 'm')) || [])[1];
+    check(tag('Variant') === 'Chess960' && tag('FEN'), 'Chess960: the PGN names the variant and the start');
+    check(!/illegal|disconnects|stalls|on time/.test(text), `Chess960 game ${tag('Round')} ends without a fault`);
+    const board = new Chess960(tag('FEN'));
+    const movetext = text.replace(/^\[.*\]\s*$/gm, '').replace(/\{[^}]*\}/g, ' ');
+    let replayed = true;
+    for (const token of movetext.split(/\s+/)) {
+        if (!token || /^\d+\.+$/.test(token) || /^(1-0|0-1|1\/2-1\/2|\*)$/.test(token)) continue;
+        try {
+            board.move(token);
+        } catch {
+            replayed = false;
+            break;
+        }
+    }
+    check(replayed && (board.isGameOver() || /adjudication/.test(text)), `Chess960 game ${tag('Round')} replays to its end`);
+    check(Number(tag('PlyCount')) === board.history().length, 'Chess960: PlyCount counts the moves');
+}
+console.log(`Chess960: ${(c960Games.join('').match(/O-O/g) || []).length} castlings in the two games`);
 
 // Each fault, under a 1 s + 0.1 s clock, loses both games with the fault's name.
 const faults = [
