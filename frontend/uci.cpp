@@ -72,6 +72,14 @@ bool GoPerft(const UciLine& l) {
     return true;
 }
 
+// The benchmark sets its standard positions up on the game's board: a Chess960 game gives way
+// to them, and its start position comes back afterwards, as the standard one does.
+void Bench(const UciLine&) {
+    strong::EndChess960Game();
+    RunBench();
+    if (settings.chess960) ResetUciPosition();
+}
+
 struct UciCommand {
     const char* word;
     bool while_searching;  // false: a running search is finished first
@@ -92,7 +100,7 @@ constexpr UciCommand commands[] = {
          if (!GoPerft(l)) StartSearch(ParseGo(l.Args()), GoPonders(l.Args()));
      }},
     {"d", false, Display},
-    {"bench", false, [](const UciLine&) { RunBench(); }},
+    {"bench", false, Bench},
     {"stop", true, [](const UciLine&) { StopSearch(); }},
     {"quit", true, [](const UciLine&) { Leave(); }},
 };

@@ -37,11 +37,17 @@ TEST(BenchCommand, CommandLineAndUciEndWithTheStrongSignature) {
     ASSERT_TRUE(std::regex_match(cli, m, total)) << cli;
     EXPECT_EQ(std::stoll(m[1].str()), StrongSignature());
 
-    const EngineRun uci = RunEngineIn(dir, "uci\nbench\nisready\nquit\n");
-    const std::string before_ready = uci.out.substr(0, uci.out.find("readyok"));
-    const std::string uci_total = LastLine(before_ready);
-    ASSERT_TRUE(std::regex_match(uci_total, m, total)) << uci.out;
-    EXPECT_EQ(std::stoll(m[1].str()), StrongSignature());
+    // Under UCI, also from a Chess960 game: the benchmark's positions are its own.
+    for (const char* before : {"",
+                               "setoption name UCI_Chess960 value true\nposition fen "
+                               "b1q1rrkb/pppppppp/3nn3/8/P7/1PPP4/4PPPP/BQNNRKRB w GE - 1 9\n"}) {
+        SCOPED_TRACE(before);
+        const EngineRun uci = RunEngineIn(dir, std::string("uci\n") + before + "bench\nisready\nquit\n");
+        const std::string before_ready = uci.out.substr(0, uci.out.find("readyok"));
+        const std::string uci_total = LastLine(before_ready);
+        ASSERT_TRUE(std::regex_match(uci_total, m, total)) << uci.out;
+        EXPECT_EQ(std::stoll(m[1].str()), StrongSignature());
+    }
 
     // The console's bench sets up the benchmark position and searches nothing.
     const EngineRun console = RunEngineIn(dir, "bench\nquit\n");
