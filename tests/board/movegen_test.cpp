@@ -1,6 +1,8 @@
-// Move lists: which entries, in which order, with which flags and ordering scores.
+// Move lists: which entries, in which order, with which flags and ordering scores; the list of
+// one piece type's moves to a square against the full list.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -310,6 +312,48 @@ TEST_F(MoveGen, ListsOfLaterPliesFollowOneAnother) {
     EXPECT_EQ(ply_end[1], end0 + 1);
     EXPECT_EQ(MoveToText(move_stack[end0].move), std::string("d4d5"));
     ply = 0;
+}
+
+// Through random games on a position of its own, with en passant, promotions and castling
+// rights on the way: for every piece type and square, the moves the shorter list holds to that
+// square are the full list's, castling aside, entry for entry and in the same order.
+TEST_F(MoveGen, MovesOfOnePieceToASquareAreTheFullListsOwn) {
+    const char* fens[] = {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                          "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                          "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1"};
+    const auto own = std::make_unique<Position>();
+    std::uint32_t random = 2024;
+    for (const char* fen : fens) {
+        LoadFenText(fen);
+        *own = game_position;
+        for (int made = 0; made < 60; ++made) {
+            own->ply = 0;
+            GenMoves(*own);
+            std::vector<GenMove> full(own->move_stack.begin() + own->first_move[0],
+                                      own->move_stack.begin() + own->first_move[1]);
+            for (int piece = PAWN; piece <= KING; ++piece)
+                for (int to = 0; to < 64; ++to) {
+                    std::vector<GenMove> want, got;
+                    for (const GenMove& g : full)
+                        if (g.move.to == to && own->board[g.move.from].piece == piece && !(g.move.bits & MOVE_CASTLE))
+                            want.push_back(g);
+                    GenMovesTo(*own, piece, to);
+                    for (int i = own->first_move[0]; i < own->first_move[1]; ++i)
+                        if (own->move_stack[i].move.to == to && !(own->move_stack[i].move.bits & MOVE_CASTLE))
+                            got.push_back(own->move_stack[i]);
+                    ASSERT_EQ(Describe(got), Describe(want)) << fen << " ply " << made << " piece " << piece;
+                }
+            std::vector<Move> legal;
+            for (const GenMove& g : full) {
+                if (!MakeMove(*own, g.move)) continue;
+                TakeBack(*own);
+                legal.push_back(g.move);
+            }
+            if (legal.empty() || HistRoom(*own) < 2) break;
+            random = random * 1103515245u + 12345u;
+            ASSERT_EQ(MakeMove(*own, legal[(random >> 8) % legal.size()]), 1);
+        }
+    }
 }
 
 }  // namespace
