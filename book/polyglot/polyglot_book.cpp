@@ -121,11 +121,14 @@ int LoadPolyglotBook(const char* name) {
     // Like LoadBook, a read error is reported and whatever was read stays loaded.
     ReadPolyglotEntries(f, path.c_str(), polyglot_book);
     std::fclose(f);
-    // A book edited by hand may have lost its order; the binary search needs it back. A book
-    // as builders write it is in order already, and a look costs a fraction of a sort.
+    // A book edited by hand may have lost its order; the binary search needs it back. Builders
+    // write books in order, and one with entries added at its end is mostly in order: only what
+    // follows the ordered beginning is sorted, then merged into it, in the order a stable sort
+    // of the whole would give.
     const auto by_key = [](const PolyglotEntry& a, const PolyglotEntry& b) { return a.key < b.key; };
-    if (!std::is_sorted(polyglot_book.begin(), polyglot_book.end(), by_key))
-        std::stable_sort(polyglot_book.begin(), polyglot_book.end(), by_key);
+    const auto ordered_end = std::is_sorted_until(polyglot_book.begin(), polyglot_book.end(), by_key);
+    std::stable_sort(ordered_end, polyglot_book.end(), by_key);
+    std::inplace_merge(polyglot_book.begin(), ordered_end, polyglot_book.end(), by_key);
     std::printf("Opening book %s loaded!\n", name);
     return 1;
 }

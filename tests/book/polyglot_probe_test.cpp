@@ -1,9 +1,11 @@
 // Playing from polyglot books: weighted draws, the heaviest move, moves the generator refuses,
 // and telling the two book formats apart.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/random.h"
@@ -116,6 +118,44 @@ TEST_F(PolyglotProbe, OnlyWeightedLegalGeneratedMovesArePlayed) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(ProbeOpeningBook(), 0u);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "no candidate, no draw line";
+}
+
+// Entries of one key are drawn in the order the file gives them, so a book out of order must
+// load in the order a stable sort of the whole file gives, however little or much of it is out
+// of order: a real book as written, with entries added at its end (some of keys it already
+// has, which must stay behind the earlier ones), reversed, and with every other entry moved to
+// the back.
+TEST_F(PolyglotProbe, ABookOutOfOrderLoadsAsAStableSortOfItsEntries) {
+    const std::string sorted = ReadFile(PolyglotMakeBook(dir_, WCC_PGN, "wcc.bin"));
+    const std::size_t n = sorted.size() / 16;
+    ASSERT_GT(n, 100u);
+    const auto entry = [&](std::size_t i) { return sorted.substr(16 * i, 16); };
+    std::string added = sorted, reversed, split, back;
+    for (std::size_t i = 0; i < 40; ++i) {
+        std::string again = entry(i * 7);
+        again[11] = char(again[11] ^ 1);  // another weight, so the two are told apart
+        added += again;
+    }
+    for (std::size_t i = n; i-- > 0;) reversed += entry(i);
+    for (std::size_t i = 0; i < n; ++i) (i % 2 ? back : split) += entry(i);
+    split += back;
+    const std::pair<const char*, std::string> books[] = {
+        {"as written", sorted}, {"entries added", added}, {"reversed", reversed}, {"halves", split}};
+    for (const auto& [what, bytes] : books) {
+        SCOPED_TRACE(what);
+        std::vector<RawEntry> expected = RawEntries(bytes);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const RawEntry& a, const RawEntry& b) { return a.key < b.key; });
+        WriteFile(PathOf("edited.bin"), bytes);
+        Load(PathOf("edited.bin"));
+        ASSERT_EQ(polyglot_book.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const PolyglotEntry& e = polyglot_book[i];
+            const RawEntry& x = expected[i];
+            ASSERT_TRUE(e.key == x.key && e.move == x.move && e.weight == x.weight && e.learn == x.learn)
+                << "entry " << i << " of " << expected.size();
+        }
+    }
 }
 
 TEST_F(PolyglotProbe, FormatsAreToldApartByContent) {
