@@ -47,6 +47,13 @@ struct Limits {
 // Reads past the budget on the stepping clock: the unwinding's own looks at the clock.
 constexpr std::uint32_t UNWINDING_READS = 4;
 constexpr std::uint64_t NODE_LIMIT = 1000;
+// One leaf's capture search when no clock is running: about four times the largest leaf of the
+// benchmarks (some 1,100 nodes), so searches of real positions are the engine's own. On a board
+// of forty queens dozens of leaves reach the bound, and `go depth 1` there took up to 21 s under
+// the sanitizers at the engine's own bound; a sixteenth of it keeps such an input to a second
+// or two. A search that had no bound at all would still never end. The searches on a clock keep
+// the engine's bound: the more nodes a first iteration has, the more a budget it ignored shows.
+constexpr long long UNTIMED_LEAF_QNODES = 4096;
 
 Limits ReadLimits(const std::uint8_t* data) {
     Limits l{};
@@ -76,6 +83,7 @@ std::uint32_t SearchOnce(const Limits& l) {
     max_depth = l.depth;
     max_time = l.kind == Kind::NO_TIME ? 1000000000 : l.budget_ms;
     think_time_cap = l.kind == Kind::NO_TIME ? INT_MAX : MAX_BUDGET_MS;
+    if (l.kind == Kind::NO_TIME) leaf_qnode_cap = UNTIMED_LEAF_QNODES;
     fuzz::SetSteppingClock(l.kind == Kind::STEPPING_CLOCK);
     const std::uint32_t start = GetMs();
     const std::uint32_t move = Search(l);

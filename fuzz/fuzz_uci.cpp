@@ -16,5 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::RunSession("uci\n" + std::string(reinterpret_cast<const char*>(data), size), fuzz::Names::UCI);
     if (!end.quit) fuzz::Fail("the UCI driver returned");
     fuzz::CheckSessionEnd(end);
+    fuzz::CheckStrongTableSize();
     return 0;
 }

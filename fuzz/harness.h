@@ -149,19 +149,12 @@ inline void CheckPosition(Key key = Key::MUST_MATCH) {
 // board). Deeper searches have a target of their own.
 inline constexpr int SHORT_SEARCH_MS = 2;
 inline constexpr int FUZZ_TT_SLOTS = 4096;
-// One leaf's capture search: about four times the largest leaf of the benchmarks (some 1,100
-// nodes), so searches of real positions are the engine's own. On a board of forty queens dozens
-// of leaves reach the bound, and `go depth 1` there took seconds under the sanitizers at the
-// engine's own bound; a sixteenth of it keeps such an input to a fraction of a second. A search
-// that had no bound at all would still never end.
-inline constexpr long long FUZZ_LEAF_QNODES = 4096;
 
 inline void ShortSearches() {
     think_depth_cap = 1;
     think_time_cap = SHORT_SEARCH_MS;
     // A deep perft is a user's choice, not a fault: counts stop at two plies here.
     perft_depth_cap = 2;
-    leaf_qnode_cap = FUZZ_LEAF_QNODES;
     max_depth = 1;
     max_time = SHORT_SEARCH_MS;
     fixed_depth = 0;
@@ -284,6 +277,17 @@ inline void RestoreSmallTable() {
     // The strong table too, by the same call UCI's Hash makes, so an input that resizes it
     // after a search runs the resize it asks for.
     if (!SetStrongTableSize(1)) Fail("the smallest strong table cannot be allocated");
+    // The size the options show and the drivers size new tables by is the size held now.
+    settings.table_mb = 1;
+}
+
+// The size Hash accepted last is the size of the strong table as soon as it is accepted: a
+// resize left for the next search, or for an empty table, keeps the old table in its place.
+inline void CheckStrongTableSize() {
+    if (search_mode != SEARCH_STRONG) return;
+    const std::size_t bytes = std::size_t(settings.table_mb) << 20, held = strong_buckets * sizeof(StrongBucket);
+    if (strong_table_mb != settings.table_mb || held > bytes || 2 * held <= bytes)
+        Fail("the strong table is not the size Hash gave it");
 }
 
 inline void Reset() {
