@@ -37,7 +37,8 @@ struct Driver {
     bool ponder = false;     // hard: think on the expected reply while the opponent thinks
     bool analysing = false;  // analyze: search the position until the next line, never move
     // The reply the engine's last search expected, and the position it answers; pondering
-    // starts only from that position.
+    // starts only from that position. No reply is expected after a book move (or a search that
+    // saw none): the engine then ponders on the position the opponent has to move in.
     std::uint32_t expected_reply = 0;
     std::uint64_t expected_key = 0;
 };
@@ -79,20 +80,23 @@ void EngineMove(Driver& d) {
     GameEnded(d);
 }
 
-// The opponent is to move in the position the engine's last move left, and its search
-// expected a reply there that is legal.
+// The opponent is to move in the position the engine's last move left, and the reply its
+// search expected there, if any, is legal.
 bool MayPonder(const Driver& d) {
-    return d.ponder && !d.analysing && d.computer_side != NONE && d.computer_side != side && d.expected_reply &&
-           hash == d.expected_key && IsLegalMove(d.expected_reply);
+    return d.ponder && !d.analysing && d.computer_side != NONE && d.computer_side != side && hash == d.expected_key &&
+           (!d.expected_reply || IsLegalMove(d.expected_reply));
 }
 
+// On the expected reply when there is one; otherwise on the opponent's own position, which
+// fills the table with the replies that matter and the engine's answers to them.
 void Ponder(const Driver& d) {
-    if (!MakeMove(MoveFromId(d.expected_reply))) return;
+    const bool guessed = d.expected_reply != 0;
+    if (guessed && !MakeMove(MoveFromId(d.expected_reply))) return;
     ply = 0;
     GoLimits endless;
     endless.infinite = true;
     ActiveSearcher().go(endless, SendThinkingLine);
-    TakeBack();
+    if (guessed) TakeBack();
     ply = 0;
 }
 

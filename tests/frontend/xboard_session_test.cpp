@@ -3,7 +3,10 @@
 // runs under both searchers, the strong one chosen by the ini.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,13 +19,30 @@ using kh_test::MsSince;
 
 class XboardEngine : public kh_test::EnginePipe {
 public:
-    explicit XboardEngine(const std::string& mode)
-        : EnginePipe("xboard", {{"kestrelhaven_5_00.ini", "#SEARCH_MODE " + mode + "\n"}}) {
+    // `book`, when given, is the ini's book and lies beside it.
+    explicit XboardEngine(const std::string& mode, const File& book = {}) : EnginePipe("xboard", Files(mode, book)) {
         Send("xboard");
         Send("protover 2");
         Until("feature done=1");
     }
+
+private:
+    static std::vector<File> Files(const std::string& mode, const File& book) {
+        File ini{"kestrelhaven_5_00.ini", "#SEARCH_MODE " + mode + "\n"};
+        if (book.name.empty()) return {ini};
+        ini.text += "#OPENING_BOOK_FILENAME " + book.name + "\n";
+        return {ini, book};
+    }
 };
+
+// The default book as the play folder has it, for sessions that need the engine in book.
+kh_test::EnginePipe::File DefaultBook() {
+    const std::filesystem::path book = std::filesystem::path(KH_PLAY_ENGINE).parent_path() / "iccf10k.khv";
+    std::ifstream in(book, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return {"iccf10k.khv", text.str()};
+}
 
 bool IsThinkingLine(const std::string& line) {
     static const std::regex thinking(R"(^[0-9]+ -?[0-9]+ [0-9]+ [0-9]+( [a-h][1-8][a-h][1-8][nbrq]?)+$)");
@@ -97,6 +117,28 @@ TEST_P(XboardSession, PondersOnTheExpectedReplyAfterHard) {
     e.Send(reply == "c2c3" ? "a2a3" : "c2c3");  // legal, and an answer to any check Black can give
     e.Until("move ", 5000);
     EXPECT_EQ(ThinkingLines(e.During(700)), 0) << "thinking after easy";
+    e.Send("quit");
+    EXPECT_EQ(e.WaitExit(3000), 0);
+}
+
+// A book move leaves no expected reply; after hard the engine still thinks while the
+// opponent is to move, on the opponent's position, and answers its move on time.
+TEST_P(XboardSession, PondersAfterABookMove) {
+    const auto book = DefaultBook();
+    ASSERT_GT(book.text.size(), 1000u) << "no default book beside " << KH_PLAY_ENGINE;
+    XboardEngine e(GetParam(), book);
+    e.Send("hard");
+    e.Send("new");
+    e.Send("st 1");
+    e.Send("e2e4");
+    const auto first = e.Until("move ", 5000);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(ThinkingLines(first), 0) << "the first move was searched, not taken from the book";
+    EXPECT_GT(ThinkingLines(e.During(700)), 0) << "no thinking while the opponent is to move after a book move";
+    const auto start = Clock::now();
+    e.Send("d2d4");  // legal after any first move of Black's
+    e.Until("move ", 4000);
+    EXPECT_LT(MsSince(start), 4000);
     e.Send("quit");
     EXPECT_EQ(e.WaitExit(3000), 0);
 }
