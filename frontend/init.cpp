@@ -50,6 +50,14 @@ constexpr IniKey ini_keys[] = {
      }},
     // The strong searcher's threads; the classic search has one.
     {"SEARCH_THREADS", [](const char* value) { SetSearchThreads(value ? LeadingInt(value) : 1); }},
+    // A rating for the strong searcher to play at, for xboard users (UCI has its own options);
+    // 0, a missing key or no number plays at full strength.
+    {"STRENGTH_ELO",
+     [](const char* value) {
+         const int elo = value ? LeadingInt(value) : 0;
+         settings.limit_strength = elo > 0;
+         settings.strength_elo = elo > 0 ? std::clamp(elo, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX) : STRENGTH_ELO_MAX;
+     }},
 };
 
 }  // namespace

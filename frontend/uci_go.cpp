@@ -134,6 +134,7 @@ GoLimits ParseGo(const std::vector<std::string>& w) {
     GoLimits l;
     l.overhead_ms = settings.move_overhead_ms;
     l.multipv = settings.multipv;
+    l.strength_elo = settings.limit_strength ? settings.strength_elo : 0;
     l.root_move = SendRootMove;
     const bool white = side == WHITE;
     for (std::size_t i = 0; i < w.size(); ++i) {
@@ -190,6 +191,7 @@ void StartSearch(const GoLimits& limits, bool ponder) {
     GoLimits run = limits;
     if (ponder) run.infinite = true;
     search_infinite = run.infinite;
+    SetReportedPosition();
     search_thread = std::thread(RunSearch, run);
 }
 

@@ -109,6 +109,21 @@ std::string SetChess960(const std::string& value) {
     return "";
 }
 
+std::string SetLimitStrength(const std::string& value) {
+    settings.limit_strength = value == "true";
+    return "";
+}
+
+std::string SetElo(const std::string& value) {
+    settings.strength_elo = std::atoi(value.c_str());
+    return "";
+}
+
+std::string SetShowWdl(const std::string& value) {
+    settings.show_wdl = value == "true";
+    return "";
+}
+
 std::string SetThreads(const std::string& value) {
     SetSearchThreads(std::atoi(value.c_str()));
     return "";
@@ -131,6 +146,10 @@ constexpr UciOption options[] = {
     {"MultiPV", SPIN, 1, MULTIPV_MAX, [] { return std::to_string(settings.multipv); }, SetMultiPv},
     {"Threads", SPIN, 1, MACHINE_THREADS, [] { return std::to_string(SearchThreads()); }, SetThreads},
     {"UCI_Chess960", CHECK, 0, 0, [] { return std::string(settings.chess960 ? "true" : "false"); }, SetChess960},
+    {"UCI_LimitStrength", CHECK, 0, 0, [] { return std::string(settings.limit_strength ? "true" : "false"); },
+     SetLimitStrength},
+    {"UCI_Elo", SPIN, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX, [] { return std::to_string(settings.strength_elo); }, SetElo},
+    {"UCI_ShowWDL", CHECK, 0, 0, [] { return std::string(settings.show_wdl ? "true" : "false"); }, SetShowWdl},
 };
 
 int MaxOf(const UciOption& o) { return o.max == MACHINE_THREADS ? MaxSearchThreads() : o.max; }
@@ -199,6 +218,9 @@ void InitUciSettings() {
     settings.move_overhead_ms = defaults.move_overhead_ms;
     settings.multipv = defaults.multipv;
     settings.chess960 = defaults.chess960;
+    settings.limit_strength = defaults.limit_strength;
+    settings.show_wdl = defaults.show_wdl;
+    settings.strength_elo = defaults.strength_elo;
     // UCI's default searcher is the strong one; its table starts at the ini's size (as the
     // classic table took it), which the option shows.
     search_mode = UCI_DEFAULT_SEARCHER;

@@ -1,8 +1,31 @@
 #include "frontend/uci_report.h"
 
+#include "board/board.h"
 #include "board/notation.h"
+#include "eval/pst.h"
 #include "frontend/uci_io.h"
 #include "search/score.h"
+#include "search/wdl.h"
+
+namespace {
+
+int reported_material = 0;  // written by SetReportedPosition before each search
+
+// The chances are fitted to the strong searcher's scores; the classic search's pawn is worth
+// less, and its scores are put in the strong searcher's pawns first.
+constexpr int STRONG_PAWN = 100;
+
+std::string WdlText(int score) {
+    if (!settings.show_wdl) return "";
+    if (!IsMate(score) && &ActiveSearcher() == &searchers[SEARCH_CLASSIC])
+        score = score * STRONG_PAWN / piece_value[PAWN];
+    const Wdl w = ScoreToWdl(score, reported_material);
+    return " wdl " + std::to_string(w.win) + " " + std::to_string(w.draw) + " " + std::to_string(w.loss);
+}
+
+}  // namespace
+
+void SetReportedPosition() { reported_material = WdlMaterial(board); }
 
 std::string UciScore(int score) {
     // UCI counts mates in moves: the mating side's moves, or the mated side's, negative.
@@ -17,17 +40,24 @@ void SendIteration(const IterationReport& r) {
     const std::uint64_t nps = r.nodes * 1000 / (r.ms ? r.ms : 1);
     // The rank is said only when several lines are sought, so a single line reads as it always did.
     const std::string rank = r.multipv > 0 ? " multipv " + std::to_string(r.multipv) : "";
-    UciSend("info depth %d seldepth %d%s score %s nodes %llu nps %llu time %u hashfull %d pv%s", r.depth,
+    const char* bound = r.bound == ScoreBound::LOWER   ? " lowerbound"
+                        : r.bound == ScoreBound::UPPER ? " upperbound"
+                                                       : "";
+    UciSend("info depth %d seldepth %d%s score %s%s%s nodes %llu nps %llu time %u hashfull %d pv%s", r.depth,
             r.seldepth > r.depth ? r.seldepth : r.depth, rank.c_str(), UciScore(r.score).c_str(),
-            static_cast<unsigned long long>(r.nodes), static_cast<unsigned long long>(nps), r.ms,
-            ActiveSearcher().hashfull(), line.c_str());
+            WdlText(r.score).c_str(), bound, static_cast<unsigned long long>(r.nodes),
+            static_cast<unsigned long long>(nps), r.ms, ActiveSearcher().hashfull(), line.c_str());
 }
 
 void SendRootMove(std::uint32_t move, int number) {
     UciSend("info currmove %s currmovenumber %d", MoveToText(move), number);
 }
 
-void SendNoMove(bool in_check) { UciSend("info depth 0 score %s", in_check ? "mate 0" : "cp 0"); }
+// Mated is lost and stalemate drawn for certain.
+void SendNoMove(bool in_check) {
+    const char* wdl = !settings.show_wdl ? "" : in_check ? " wdl 0 0 1000" : " wdl 0 1000 0";
+    UciSend("info depth 0 score %s%s", in_check ? "mate 0" : "cp 0", wdl);
+}
 
 void SendBestMove(const SearchOutcome& out) {
     // MoveToText reuses one buffer, so the two moves are copied one after the other.

@@ -6,6 +6,9 @@
 
 // "cp X", or "mate N" in moves, negative when the side to move is mated.
 std::string UciScore(int score);
+// The position a search is about to search, for what its lines say of it (the chances of
+// UCI_ShowWDL depend on its material); called before the search starts.
+void SetReportedPosition();
 void SendIteration(const IterationReport& r);
 // For a side to move without a legal move: mated or stalemated, and no move.
 void SendNoMove(bool in_check);

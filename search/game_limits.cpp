@@ -14,6 +14,7 @@ GoLimits GameLimits() {
     GoLimits l;
     l.depth = std::max(1, std::min(max_depth, std::min(think_depth_cap, MAX_PLY)));
     l.overhead_ms = settings.move_overhead_ms;
+    if (settings.limit_strength) l.strength_elo = settings.strength_elo;
     if (settings.fixed_move_ms > 0) {
         l.move_time_ms = settings.fixed_move_ms;
     } else if (settings.clock_ms >= 0) {

@@ -19,6 +19,9 @@ struct GoLimits {
     // How many of the best lines to report, each with the rank it holds; 1: only the best.
     // The classic searcher reports the best alone whatever this says.
     int multipv = 1;
+    // The rating the strong searcher plays at, fewer nodes and now and then a slightly worse
+    // line; 0 at full strength. The classic searcher plays at full strength whatever this says.
+    int strength_elo = 0;
     // Told of each root move as the strong searcher begins it, with its number among the root's
     // moves, once the search is a second old; nullptr: nobody listens.
     void (*root_move)(std::uint32_t move, int number) = nullptr;

@@ -7,6 +7,10 @@ inline constexpr int MATE_SCORE = 10000;  // a side mated at ply p scores p - MA
 // and a mate carried through a table may lie well beyond one search path's plies.
 inline constexpr int MATE_BOUND = MATE_SCORE - 256;
 
+// What a reported score says of the true one: it is the score, or, when the search fell outside
+// its aspiration window and widens it, the score is at least (LOWER) or at most (UPPER) this.
+enum class ScoreBound { EXACT, LOWER, UPPER };
+
 constexpr bool IsMate(int score) { return score >= MATE_BOUND || score <= -MATE_BOUND; }
 // Plies from the root to the mate a mate score announces, for either side.
 constexpr int MateDistance(int score) { return score > 0 ? MATE_SCORE - score : MATE_SCORE + score; }

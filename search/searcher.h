@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "search/limits.h"
+#include "search/score.h"
 #include "search/think.h"
 
 struct IterationReport {
@@ -19,6 +20,7 @@ struct IterationReport {
     const std::uint32_t* pv;
     int pv_length;
     int multipv = 0;  // the line's rank among the best lines, 1 first; 0 when only the best is sought
+    ScoreBound bound = ScoreBound::EXACT;  // a bound when the search fell outside its window
 };
 
 struct SearchOutcome {

@@ -9,6 +9,10 @@
 
 inline constexpr int CONSOLE_MAX_TIME = 5000;
 inline constexpr int DEFAULT_TABLE_MB = 4;
+// The strengths a player may ask for, in rating-list Elo; the strong searcher at full strength
+// plays above the top of the range.
+inline constexpr int STRENGTH_ELO_MIN = 1320;
+inline constexpr int STRENGTH_ELO_MAX = 2850;
 
 struct Settings {
     // The ini's keys; UCI's options of the same meaning write the same fields.
@@ -16,10 +20,15 @@ struct Settings {
     std::string book_file;            // OPENING_BOOK_FILENAME, BookFile; "" for none
     bool best_book_move = false;      // BOOK_BEST_MOVE_ONLY, BestBookMove; false draws by weight
     int search_mode = 0;              // SEARCH_MODE, SearchMode: an index of the searchers
+    // STRENGTH_ELO, UCI_LimitStrength and UCI_Elo: the strong searcher plays at about that
+    // rating when limited, at full strength otherwise; the classic search ignores them.
+    bool limit_strength = false;
+    int strength_elo = STRENGTH_ELO_MAX;
     // UCI's own options.
     bool own_book = true;       // OwnBook
     int move_overhead_ms = 30;  // Move Overhead
     int multipv = 1;            // MultiPV: the best lines each search reports
+    bool show_wdl = false;      // UCI_ShowWDL: each line also gives the chances of winning, drawing and losing
     // Ponder: the interface may send go ponder; the engine ponders only when told to, so this
     // only tells it that the interface means to.
     bool ponder = false;

@@ -7,6 +7,7 @@
 
 #include "board/types.h"
 #include "search/limits.h"
+#include "search/score.h"
 
 // One finished iteration, for the thinking lines.
 struct StrongInfo {
@@ -23,6 +24,9 @@ struct StrongInfo {
     const std::uint32_t* pv;
     int pv_length;
     int rank;  // 1 for the best line; 0 when only the best is sought
+    // Not EXACT for a line of an aspiration failure: the iteration goes on with a wider window.
+    // The console's and xboard's lines leave these out.
+    ScoreBound bound = ScoreBound::EXACT;
 };
 
 struct StrongResult {

@@ -5,6 +5,7 @@
 #include "search/clock.h"
 
 #include "search/root_moves.h"
+#include "search/strong/strength.h"
 #include "search/strong/strong.h"
 #include "search/strong/strong_tt.h"
 
@@ -21,10 +22,13 @@ SearchOutcome StrongGo(const GoLimits& limits, ReportSink report) {
                                        static_cast<std::uint32_t>(i.time_ms),
                                        i.pv,
                                        i.pv_length,
-                                       i.rank};
+                                       i.rank,
+                                       i.bound};
             report(line);
             if (i.rank > 1) return;
-            last = line;
+            // A bound's line is the last the interface shows too, but its score is no
+            // iteration's: the line of a move played after it takes the last exact score.
+            if (i.bound == ScoreBound::EXACT) last = line;
             last_moves = {i.pv_length > 0 ? i.pv[0] : 0, i.pv_length > 1 ? i.pv[1] : 0};
         };
     }
@@ -47,6 +51,9 @@ SearchOutcome StrongGo(const GoLimits& limits, ReportSink report) {
     return SearchOutcome{r.best, r.ponder};
 }
 
-void StrongNewGame() { ClearStrongSearch(); }
+void StrongNewGame() {
+    ClearStrongSearch();
+    strong::NextStrengthGame();
+}
 
 bool ResizeStrong(int megabytes) { return SetStrongTableSize(megabytes); }

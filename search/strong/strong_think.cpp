@@ -16,6 +16,7 @@
 #include "search/strong/evaluation/strong_eval.h"
 #include "search/strong/position/game_position.h"
 #include "search/strong/position/movegen.h"
+#include "search/strong/strength.h"
 #include "search/strong/strong.h"
 #include "search/strong/strong_tt.h"
 #include "search/strong/worker.h"
@@ -40,8 +41,11 @@ void EnsureWorkers(int count) {
     }
 }
 
+// Told of each score that fell outside the window, as a bound, before the window widens.
+using FailReport = std::function<void(int score, ScoreBound bound)>;
+
 // One iteration, widening the window around the last score until the result falls inside.
-int AspirationSearch(Worker& w, int depth, int last_score) {
+int AspirationSearch(Worker& w, int depth, int last_score, const FailReport& failed = nullptr) {
     int delta = ASPIRATION_WINDOW;
     int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
     if (depth >= ASPIRATION_DEPTH && std::abs(last_score) < MATE_BOUND) {
@@ -51,6 +55,8 @@ int AspirationSearch(Worker& w, int depth, int last_score) {
     for (;;) {
         const int score = Search(w, depth, 0, alpha, beta, false);
         if (w.stopped) return score;
+        if (failed && (score <= alpha || score >= beta))
+            failed(score, score <= alpha ? ScoreBound::UPPER : ScoreBound::LOWER);
         if (score <= alpha) {
             beta = (alpha + beta) / 2;
             alpha = std::max(score - delta, -INFINITE_SCORE);
@@ -113,10 +119,12 @@ struct RankedLine {
 // depth, around which its window opens), each searched without the first moves of the lines
 // before it, ranked best first. Fewer come back when the search stops: an unfinished line has
 // beaten only its own window, not the lines above it, so it is left out.
-void SearchLines(Worker& w, int depth, const std::vector<int>& last_scores, std::vector<RankedLine>& lines) {
+// The best line's aspiration failures go to `failed`.
+void SearchLines(Worker& w, int depth, const std::vector<int>& last_scores, std::vector<RankedLine>& lines,
+                 const FailReport& failed) {
     lines.clear();
     for (const int last : last_scores) {
-        const int value = AspirationSearch(w, depth, last);
+        const int value = AspirationSearch(w, depth, last, lines.empty() ? failed : nullptr);
         if (w.stopped) break;
         lines.push_back(RankedLine{value, RootLine(w)});
         if (lines.back().line.length == 0) break;
@@ -155,6 +163,24 @@ void CollectRootMoves(const Position& p) {
         const Move m = FromGameMove(p, MoveId(move_stack[i].move));
         if (m != NO_MOVE) shared.root_moves.push_back(m);
     }
+}
+
+// The node budget and the lines of a search at a chosen strength; a node limit of the
+// driver's own still holds when it is the smaller.
+StrengthPlan StrengthOf(const GoLimits& limits) {
+    const long long nodes = static_cast<long long>(limits.nodes);
+    if (limits.strength_elo <= 0) return StrengthPlan{nodes, 1, 0};
+    StrengthPlan plan = PlanStrength(limits.strength_elo);
+    if (nodes > 0) plan.nodes = std::min(plan.nodes, nodes);
+    return plan;
+}
+
+// The line a search at a chosen strength plays, among the last depth whose lines all
+// finished: 0, the best, or a weaker one.
+std::size_t ChosenLine(const std::vector<RankedLine>& lines, int margin) {
+    std::vector<int> scores;
+    for (const RankedLine& l : lines) scores.push_back(l.score);
+    return std::size_t(ChooseLine(scores, margin, StrengthSeed(hash)));
 }
 
 long long TotalNodes(int threads, long long Worker::*counter) {
@@ -206,7 +232,8 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
     CollectRootMoves(main.pos);
     shared.stop.store(false);
     shared.time = PlanTime(limits, start);
-    shared.node_limit = static_cast<long long>(limits.nodes);
+    const StrengthPlan strength = StrengthOf(limits);
+    shared.node_limit = strength.nodes;
     shared.start_ms = start;
     shared.root_move = limits.root_move;
 
@@ -226,17 +253,36 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
 
     // Several lines at once are the main thread's: helpers keep searching the whole root. An
     // interface that asked for several lines hears ranks even when fewer moves are allowed.
-    const int wanted = std::clamp(limits.multipv, 1, int(shared.root_moves.size()));
+    // A search at a chosen strength may look at more lines than it shows.
+    const int wanted = std::clamp(std::max(limits.multipv, strength.lines), 1, int(shared.root_moves.size()));
+    const std::size_t shown = std::size_t(std::clamp(limits.multipv, 1, wanted));
     std::vector<int> last_scores(std::size_t(wanted), 0);
-    std::vector<RankedLine> lines;
+    std::vector<RankedLine> lines, finished;  // finished: the last depth with every line whole
+    int finished_depth = 0;
     int score = 0, changes = 0;
     std::array<bool, MAX_DEPTH + 1> changed{};
     long long nodes_before = 0, qnodes_before = 0;
     std::uint32_t iteration_start = start;
+    // A failure high has found a better first move, whose line it reports; a failure low has
+    // found nothing yet, and the line of the last depth stands. Only a single line is told of
+    // its failures: among several ranked lines a bound would stand in a line's place.
+    Line best_line;
+    FailReport failed;
+    if (report && limits.multipv <= 1) {
+        failed = [&](int value, ScoreBound bound) {
+            const Line line = bound == ScoreBound::LOWER ? RootLine(main) : best_line;
+            const std::uint32_t now = GetMs();
+            const long long all_nodes = threads == 1 ? main.nodes : AllNodes();
+            const long long all_qnodes = threads == 1 ? main.qnodes : AllQnodes();
+            report(StrongInfo{main.root_depth, main.seldepth, value, all_nodes, all_qnodes, all_nodes - nodes_before,
+                              all_qnodes - qnodes_before, int(now - start), int(now - iteration_start),
+                              StrongHashfull(), line.moves.data(), line.length, 0, bound});
+        };
+    }
     for (int depth = 1; depth <= last_depth; ++depth) {
         main.root_depth = depth;
         main.seldepth = 0;
-        SearchLines(main, depth, last_scores, lines);
+        SearchLines(main, depth, last_scores, lines, failed);
         if (lines.empty()) {
             // A move that beat the window in the unfinished iteration came from a whole search.
             const Line line = RootLine(main);
@@ -247,8 +293,10 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
             break;
         }
         const Line& line = lines[0].line;
+        best_line = line;
         score = lines[0].score;
         for (std::size_t i = 0; i < lines.size(); ++i) last_scores[i] = lines[i].score;
+        if (int(lines.size()) == wanted) finished = lines, finished_depth = depth;
         changed[depth] = depth > 1 && line.length > 0 && line.moves[0] != result.best;
         if (line.length > 0) {
             result.best = line.moves[0];
@@ -262,7 +310,7 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
         const std::uint32_t now = GetMs();
         const long long all_nodes = threads == 1 ? main.nodes : AllNodes();
         const long long all_qnodes = threads == 1 ? main.qnodes : AllQnodes();
-        for (std::size_t i = 0; report && i < lines.size(); ++i) {
+        for (std::size_t i = 0; report && i < std::min(lines.size(), shown); ++i) {
             const StrongInfo info{depth,
                                   main.seldepth,
                                   lines[i].score,
@@ -284,7 +332,7 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
 
         if (main.stopped) break;  // within a later line: the finished ones are reported
         if (abort_search.load()) break;
-        if (limits.nodes > 0 && all_nodes >= static_cast<long long>(limits.nodes)) break;
+        if (strength.nodes > 0 && all_nodes >= strength.nodes) break;
         // A mate found within the depth searched cannot be bettered by searching deeper.
         if (!limits.infinite && IsMate(score) && MateDistance(score) <= depth) break;
         if (!MayStartIteration(shared.time, changes)) break;
@@ -292,6 +340,24 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
     shared.stop.store(true);
     for (std::thread& t : helpers) t.join();
     result.nodes = TotalNodes(threads, &Worker::nodes);
+    const std::size_t weaker = strength.margin > 0 && !finished.empty() ? ChosenLine(finished, strength.margin) : 0;
+    if (weaker > 0) {
+        const RankedLine& chosen = finished[weaker];
+        const Line& line = chosen.line;
+        // The line played is the last the interface hears, with its own score.
+        if (line.length > 0 && line.moves[0] != result.best) {
+            result.best = line.moves[0];
+            result.ponder = line.length > 1 ? line.moves[1] : 0;
+            result.score = chosen.score;
+            result.depth = finished_depth;
+            if (report) {
+                const int now = int(GetMs() - start);
+                report(StrongInfo{finished_depth, main.seldepth, chosen.score, result.nodes,
+                                  TotalNodes(threads, &Worker::qnodes), 0, 0, now, 0, StrongHashfull(),
+                                  line.moves.data(), line.length, limits.multipv > 1 ? 1 : 0});
+            }
+        }
+    }
     ply = 0;
     return result;
 }

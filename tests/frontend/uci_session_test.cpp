@@ -94,6 +94,9 @@ TEST(UciSession, HandshakeNamesTheEngineAndListsItsOptions) {
         "option name Threads type spin default 1 min 1 max " +
             std::to_string(std::max(1u, std::thread::hardware_concurrency())),
         "option name UCI_Chess960 type check default false",
+        "option name UCI_LimitStrength type check default false",
+        "option name UCI_Elo type spin default 2850 min 1320 max 2850",
+        "option name UCI_ShowWDL type check default false",
         "uciok",
     };
     EXPECT_EQ(std::vector<std::string>(h.begin() + long(first), h.end()), expected);
