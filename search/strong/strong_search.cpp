@@ -1,5 +1,6 @@
 // The recursive part of the strong searcher: principal variation search with a table at every
 // node, pruning and reductions, and a quiescence search of captures.
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -10,6 +11,7 @@
 #include "search/strong/evaluation/strong_eval.h"
 #include "search/strong/picker.h"
 #include "search/strong/position/game_position.h"
+#include "search/strong/search_params.h"
 #include "search/strong/see.h"
 #include "search/strong/strong_tt.h"
 #include "search/strong/worker.h"
@@ -29,7 +31,9 @@ std::once_flag reductions_once;
 
 void FillReductions() {
     for (int d = 1; d < 64; ++d)
-        for (int m = 1; m < 64; ++m) reductions[d][m] = int(0.8 + std::log(double(d)) * std::log(double(m)) / 2.3);
+        for (int m = 1; m < 64; ++m)
+            reductions[d][m] =
+                int(LMR_BASE / 100.0 + std::log(double(d)) * std::log(double(m)) / (LMR_DIVISOR / 100.0));
 }
 
 bool HasPieces(const Position& p, int color) { return p.colors[color] & ~(p.pieces[PAWN] | p.pieces[KING]); }
@@ -88,7 +92,7 @@ void RewardQuiet(Worker& w, int ply, Move best, int depth, const Move* tried, in
     }
     const Move previous = w.frames[ply].move;
     if (previous != NO_MOVE) h.counter[w.pos.squares[To(previous)]][To(previous)] = best;
-    const int bonus = depth * depth * 16 < 1600 ? depth * depth * 16 : 1600;
+    const int bonus = std::min(depth * depth * HISTORY_BONUS_SCALE, HISTORY_BONUS_MAX);
     auto& table = h.butterfly[w.pos.side];
     Nudge(table[From(best)][To(best)], bonus);
     for (int i = 0; i < tried_count; ++i)
@@ -153,7 +157,7 @@ int Quiesce(Worker& w, int ply, int alpha, int beta, int depth) {
     for (Move m; (m = NextMove(mp)) != NO_MOVE;) {
         if (!IsLegal(pos, m)) continue;
         if (!in_check && !IsPromotion(m)) {
-            if (stand_pat + CaptureGain(pos, m) + 200 <= alpha) continue;
+            if (stand_pat + CaptureGain(pos, m) + DELTA_MARGIN <= alpha) continue;
             if (mp.order < ORDER_GOOD_CAPTURE) continue;
             // Far into the captures only those that win material go on; even trades of queens
             // among queens branch without end.
@@ -220,11 +224,12 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
 
     if (!pv_node && !in_check) {
         // Step 4. Reverse futility: far enough above beta that a shallow search will not fall.
-        if (depth <= 6 && eval - 85 * (depth - improving) >= beta && eval < MATE_BOUND) return eval;
+        if (depth <= RFP_DEPTH && eval - RFP_MARGIN * (depth - improving) >= beta && eval < MATE_BOUND) return eval;
 
         // Step 5. Null move: passing still holds beta, so a real move will too.
-        if (depth >= 2 && eval >= beta && !w.frames[ply].after_null && HasPieces(pos, pos.side)) {
-            const int r = 3 + depth / 4 + ((eval - beta) / 200 < 2 ? (eval - beta) / 200 : 2);
+        if (depth >= NMP_DEPTH && eval >= beta && !w.frames[ply].after_null && HasPieces(pos, pos.side)) {
+            const int r =
+                NMP_BASE + depth / NMP_DEPTH_DIVISOR + std::min((eval - beta) / NMP_EVAL_DIVISOR, NMP_EVAL_MAX);
             DoNullMove(pos);
             w.frames[ply + 1].move = NO_MOVE;
             w.frames[ply + 1].after_null = true;
@@ -236,7 +241,7 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
     }
 
     // Step 6. Without a table move, a shallower search costs less than ordering badly.
-    if (tt_move == NO_MOVE && depth >= 4 && (pv_node || cut_node)) --depth;
+    if (tt_move == NO_MOVE && depth >= IIR_DEPTH && (pv_node || cut_node)) --depth;
 
     // Step 7. The moves, in the picker's order; at the root only those the driver allows.
     MovePicker mp;
@@ -257,11 +262,11 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
         if (may_prune && legal > 0 && best > -MATE_BOUND) {
             if (quiet) {
                 // Late in the list, or hopeless on the static score: only checks are searched.
-                const int late = depth * depth + (improving ? 4 : 2);
-                if (!gives_check &&
-                    ((depth <= 5 && tried_count >= late) || (depth <= 6 && eval + 100 + 90 * depth <= alpha)))
+                const int late = depth * depth + (improving ? LMP_BASE_IMPROVING : LMP_BASE);
+                if (!gives_check && ((depth <= LMP_DEPTH && tried_count >= late) ||
+                                     (depth <= FP_DEPTH && eval + FP_BASE + FP_MARGIN * depth <= alpha)))
                     continue;
-            } else if (depth <= 5 && order < ORDER_GOOD_CAPTURE && See(pos, m) < -90 * depth) {
+            } else if (depth <= SEE_DEPTH && order < ORDER_GOOD_CAPTURE && See(pos, m) < -SEE_MARGIN * depth) {
                 continue;
             }
         }
@@ -283,14 +288,14 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
             score = -Search(w, new_depth, ply + 1, -beta, -alpha, false);
         } else {
             int r = 0;
-            if (depth >= 3 && legal > 1 + (pv_node ? 1 : 0) && (quiet || order < ORDER_GOOD_CAPTURE)) {
+            if (depth >= LMR_DEPTH && legal > 1 + (pv_node ? 1 : 0) && (quiet || order < ORDER_GOOD_CAPTURE)) {
                 r = Reduction(depth, legal);
                 if (!pv_node) ++r;
                 if (cut_node) ++r;
                 if (!improving) ++r;
-                if (order >= ORDER_COUNTER) r -= 2;
+                if (order >= ORDER_COUNTER) r -= LMR_REFUTATION;
                 if (gives_check) --r;
-                if (quiet) r -= order / 6000;
+                if (quiet) r -= order / LMR_HISTORY_DIVISOR;
                 if (r > new_depth - 1) r = new_depth - 1;
                 if (r < 0) r = 0;
             }

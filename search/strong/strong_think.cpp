@@ -16,6 +16,7 @@
 #include "search/strong/evaluation/strong_eval.h"
 #include "search/strong/position/game_position.h"
 #include "search/strong/position/movegen.h"
+#include "search/strong/search_params.h"
 #include "search/strong/strength.h"
 #include "search/strong/strong.h"
 #include "search/strong/strong_tt.h"
@@ -26,8 +27,6 @@ namespace strong {
 
 namespace {
 
-constexpr int ASPIRATION_DEPTH = 5;
-constexpr int ASPIRATION_WINDOW = 20;
 constexpr int CHANGE_MEMORY = 3;  // iterations over which a change of the best move counts
 
 // Kept from search to search: each thread's histories carry over, as one thread's did before.
@@ -46,9 +45,9 @@ using FailReport = std::function<void(int score, ScoreBound bound)>;
 
 // One iteration, widening the window around the last score until the result falls inside.
 int AspirationSearch(Worker& w, int depth, int last_score, const FailReport& failed = nullptr) {
-    int delta = ASPIRATION_WINDOW;
+    int delta = ASP_WINDOW;
     int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
-    if (depth >= ASPIRATION_DEPTH && std::abs(last_score) < MATE_BOUND) {
+    if (depth >= ASP_DEPTH && std::abs(last_score) < MATE_BOUND) {
         alpha = std::max(last_score - delta, -INFINITE_SCORE);
         beta = std::min(last_score + delta, INFINITE_SCORE);
     }
@@ -65,8 +64,8 @@ int AspirationSearch(Worker& w, int depth, int last_score, const FailReport& fai
         } else {
             return score;
         }
-        delta += delta;
-        if (delta > 800) alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
+        delta += delta * ASP_GROWTH / 100;
+        if (delta > ASP_MAX_WINDOW) alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
     }
 }
 
