@@ -22,10 +22,13 @@ namespace {
 constexpr unsigned char REPEAT_MARK[2] = {0xFF, 0xFE};
 constexpr int REPEATS = 65537;
 
-std::string BookBytes(const std::uint8_t* data, std::size_t size) {
+// The book is built in one string kept from input to input: a megabyte taken and given back
+// every time costs the sanitizer's allocator a mapping and its page faults.
+const std::string& BookBytes(const std::uint8_t* data, std::size_t size) {
+    static std::string book;
     const char* bytes = reinterpret_cast<const char*>(data);
-    if (size < 2 + POLYGLOT_ENTRY_SIZE || std::memcmp(data, REPEAT_MARK, 2) != 0) return std::string(bytes, size);
-    std::string book;
+    if (size < 2 + POLYGLOT_ENTRY_SIZE || std::memcmp(data, REPEAT_MARK, 2) != 0) return book.assign(bytes, size);
+    book.clear();
     book.reserve(std::size_t(REPEATS) * POLYGLOT_ENTRY_SIZE + size);
     book.append(bytes + 2, POLYGLOT_ENTRY_SIZE);
     while (book.size() < std::size_t(REPEATS) * POLYGLOT_ENTRY_SIZE)
@@ -74,7 +77,7 @@ void CheckRepeatedBook(const std::string& name, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* raw, std::size_t raw_size) {
     fuzz::StartUp();
     fuzz::Reset();
-    const std::string book = BookBytes(raw, raw_size);
+    const std::string& book = BookBytes(raw, raw_size);
     const auto* data = reinterpret_cast<const std::uint8_t*>(book.data());
     const std::size_t size = book.size();
     const std::string name = fuzz::ScratchFile("fuzz.bin");

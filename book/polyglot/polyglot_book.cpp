@@ -58,12 +58,14 @@ std::uint32_t GeneratedMove(std::uint16_t code) {
 }
 
 std::vector<Candidate> Candidates(std::uint64_t key) {
+    const auto [first, last] =
+        std::equal_range(polyglot_book.begin(), polyglot_book.end(), PolyglotEntry{key, 0, 0, 0},
+                         [](const PolyglotEntry& a, const PolyglotEntry& b) { return a.key < b.key; });
     std::vector<Candidate> found;
-    auto it = std::lower_bound(polyglot_book.begin(), polyglot_book.end(), key,
-                               [](const PolyglotEntry& e, std::uint64_t k) { return e.key < k; });
+    found.reserve(std::size_t(last - first));
     // Each code is checked once: a book may repeat an entry many thousand times.
     std::vector<std::pair<std::uint16_t, std::uint32_t>> checked;  // code, legal move or 0
-    for (; it != polyglot_book.end() && it->key == key; ++it) {
+    for (auto it = first; it != last; ++it) {
         if (it->weight == 0) continue;
         auto known = std::find_if(checked.begin(), checked.end(), [&](const auto& c) { return c.first == it->move; });
         if (known == checked.end()) {
