@@ -14,6 +14,7 @@
 #include "frontend/uci_io.h"
 #include "frontend/uci_position.h"
 #include "search/classic/tt.h"
+#include "search/network_choice.h"
 #include "search/searcher.h"
 #include "search/threads.h"
 
@@ -124,6 +125,30 @@ std::string SetShowWdl(const std::string& value) {
     return "";
 }
 
+// The strong table keeps each position's static score: a new evaluation must not meet the old one's.
+void EvaluationChanged() { searchers[SEARCH_STRONG].clear(); }
+
+std::string SetUseNetwork(const std::string& value) {
+    if (settings.use_network != (value == "true")) EvaluationChanged();
+    settings.use_network = value == "true";
+    return "";
+}
+
+std::string SetNetworkShare(const std::string& value) {
+    if (settings.network_share != std::atoi(value.c_str())) EvaluationChanged();
+    settings.network_share = std::atoi(value.c_str());
+    return "";
+}
+
+std::string SetEvalFile(const std::string& value) {
+    const std::string path = value.empty() ? BUILT_IN_NETWORK : value;
+    std::string why;
+    if (!load_network_file(path, why)) return why + "; the network stays " + settings.eval_file;
+    settings.eval_file = path;
+    EvaluationChanged();
+    return "";
+}
+
 std::string SetThreads(const std::string& value) {
     SetSearchThreads(std::atoi(value.c_str()));
     return "";
@@ -150,6 +175,9 @@ constexpr UciOption options[] = {
      SetLimitStrength},
     {"UCI_Elo", SPIN, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX, [] { return std::to_string(settings.strength_elo); }, SetElo},
     {"UCI_ShowWDL", CHECK, 0, 0, [] { return std::string(settings.show_wdl ? "true" : "false"); }, SetShowWdl},
+    {"UseNetwork", CHECK, 0, 0, [] { return std::string(settings.use_network ? "true" : "false"); }, SetUseNetwork},
+    {"NetworkShare", SPIN, 0, 100, [] { return std::to_string(settings.network_share); }, SetNetworkShare},
+    {"EvalFile", STRING, 0, 0, [] { return settings.eval_file; }, SetEvalFile},
 };
 
 int MaxOf(const UciOption& o) { return o.max == MACHINE_THREADS ? MaxSearchThreads() : o.max; }

@@ -13,6 +13,8 @@ inline constexpr int DEFAULT_TABLE_MB = 4;
 // plays above the top of the range.
 inline constexpr int STRENGTH_ELO_MIN = 1320;
 inline constexpr int STRENGTH_ELO_MAX = 2850;
+// The EvalFile value that names the strong evaluation's network built into the engine.
+inline constexpr const char* BUILT_IN_NETWORK = "<built-in>";
 
 struct Settings {
     // The ini's keys; UCI's options of the same meaning write the same fields.
@@ -34,6 +36,12 @@ struct Settings {
     bool ponder = false;
     // UCI_Chess960: castlings follow Chess960 rules and are written as the king taking its rook.
     bool chess960 = false;
+    // UseNetwork: the strong searcher evaluates with its network rather than its hand-written terms.
+    bool use_network = false;
+    // NetworkShare: percent of the evaluation that comes from the network when it is used; the
+    // rest comes from the hand-written terms.
+    int network_share = 100;
+    std::string eval_file = BUILT_IN_NETWORK;  // EvalFile: where the network in use came from
     // The console's and xboard's limits: st, sd, time, level.
     int max_time = CONSOLE_MAX_TIME;  // budget per move in ms
     int max_depth = MAX_PLY;          // the last iteration that may start

@@ -5,7 +5,9 @@
 #include "search/classic/classic_go.h"
 #include "search/classic/tt.h"
 #include "search/classic/tt_admin.h"
+#include "search/network_choice.h"
 #include "search/searcher.h"
+#include "search/strong/evaluation/active_network.h"
 #include "search/strong/strong.h"
 #include "search/strong/strong_go.h"
 #include "search/strong/strong_tt.h"
@@ -21,9 +23,11 @@ static_assert(std::string_view(rows[SEARCH_CLASSIC].name) == "classic" &&
               "search_mode's values index this table");
 
 // A new game (NewGame(1) from the console's and xboard's new) starts the active searcher's
-// new game. Set before main, so every program that links the searchers has it.
+// new game, and EvalFile reaches the strong searcher's network. Set before main, so every
+// program that links the searchers has them.
 [[maybe_unused]] const bool new_game_hooked = [] {
     clear_tt_hook = [] { ActiveSearcher().new_game(); };
+    load_network_file = strong::LoadNetworkFile;
     return true;
 }();
 

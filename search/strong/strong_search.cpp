@@ -8,6 +8,7 @@
 #include "search/clock.h"
 #include "search/leaf_cap.h"
 #include "search/score.h"
+#include "search/strong/evaluation/network_eval.h"
 #include "search/strong/evaluation/strong_eval.h"
 #include "search/strong/picker.h"
 #include "search/strong/position/game_position.h"
@@ -15,10 +16,16 @@
 #include "search/strong/see.h"
 #include "search/strong/strong_tt.h"
 #include "search/strong/worker.h"
+#include "settings/settings.h"
 
 namespace strong {
 
 namespace {
+
+// The network, the hand-written terms or a blend of both, as UseNetwork and NetworkShare say.
+int StaticEval(Worker& w) {
+    return settings.use_network ? EvaluateBlend(w.pos, w.network, settings.network_share) : Evaluate(w.pos);
+}
 
 constexpr int POLL_INTERVAL = 1024;  // nodes between looks at the clock
 constexpr int MAX_TRIED_QUIETS = 64;
@@ -129,7 +136,7 @@ int Quiesce(Worker& w, int ply, int alpha, int beta, int depth) {
     // Deep in the captures a check no longer gets every reply: on a board crowded with queens
     // the evasions of evasions would never end.
     const bool in_check = InCheck(pos) && depth > -QUIESCENCE_EVASION_PLIES;
-    if (ply >= MAX_SEARCH_PLY - 1 || w.qnodes - w.leaf_qnodes_start > leaf_qnode_cap) return Evaluate(pos);
+    if (ply >= MAX_SEARCH_PLY - 1 || w.qnodes - w.leaf_qnodes_start > leaf_qnode_cap) return StaticEval(w);
 
     // Step 1. The table, at depth 0.
     StrongEntry e;
@@ -142,7 +149,7 @@ int Quiesce(Worker& w, int ply, int alpha, int beta, int depth) {
     // Step 2. Standing pat, unless in check: then every move is tried and none means mate.
     int best = ply - MATE_SCORE, stand_pat = best;
     if (!in_check) {
-        stand_pat = hit ? e.eval : Evaluate(pos);
+        stand_pat = hit ? e.eval : StaticEval(w);
         if (stand_pat >= beta) return stand_pat;
         if (stand_pat > alpha) alpha = stand_pat;
         best = stand_pat;
@@ -198,7 +205,7 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
     if (w.stopped) return 0;
     if (!root) {
         if (IsDraw(pos)) return 0;
-        if (ply >= MAX_SEARCH_PLY - 1) return Evaluate(pos);
+        if (ply >= MAX_SEARCH_PLY - 1) return StaticEval(w);
         // No line from here can end in a faster mate than one already found.
         if (alpha < ply - MATE_SCORE) alpha = ply - MATE_SCORE;
         if (beta > MATE_SCORE - ply - 1) beta = MATE_SCORE - ply - 1;
@@ -216,7 +223,7 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
 
     // Step 3. The static score, and whether it improved on this side's previous one.
     const bool in_check = InCheck(pos);
-    const int eval = in_check ? -INFINITE_SCORE : hit ? e.eval : Evaluate(pos);
+    const int eval = in_check ? -INFINITE_SCORE : hit ? e.eval : StaticEval(w);
     w.frames[ply].static_eval = eval;
     // Without a score two plies back (the root, or a check there) count it as improving.
     const bool improving = !in_check && (ply < 2 || w.frames[ply - 2].static_eval == -INFINITE_SCORE ||

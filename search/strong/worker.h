@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "search/strong/evaluation/network_eval.h"
 #include "search/strong/histories.h"
 #include "search/strong/position/position.h"
 #include "search/strong/strong_time.h"
@@ -37,6 +38,7 @@ struct Worker {
     int index;  // 0 is the main thread, which watches the clock and decides the move
     SharedSearch* shared;
     Position pos;
+    NetworkStack network;  // the network's sums for the states of pos
     Histories histories;
     std::array<Frame, MAX_SEARCH_PLY + 4> frames;
     std::array<std::array<Move, MAX_SEARCH_PLY + 1>, MAX_SEARCH_PLY + 1> pv;

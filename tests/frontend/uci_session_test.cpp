@@ -97,6 +97,9 @@ TEST(UciSession, HandshakeNamesTheEngineAndListsItsOptions) {
         "option name UCI_LimitStrength type check default false",
         "option name UCI_Elo type spin default 2850 min 1320 max 2850",
         "option name UCI_ShowWDL type check default false",
+        "option name UseNetwork type check default false",
+        "option name NetworkShare type spin default 100 min 0 max 100",
+        "option name EvalFile type string default <built-in>",
         "uciok",
     };
     EXPECT_EQ(std::vector<std::string>(h.begin() + long(first), h.end()), expected);

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "search/strong/evaluation/active_network.h"
 #include "search/strong/evaluation/strong_trace.h"
 
 namespace strong {
@@ -168,7 +169,10 @@ std::once_flag init_once;
 
 }  // namespace
 
-void InitStrongEval() { std::call_once(init_once, FillPsq); }
+void InitStrongEval() {
+    std::call_once(init_once, FillPsq);
+    InitNetwork();
+}
 
 int Phase(const Position& p) {
     int phase = 0;

@@ -32,6 +32,8 @@ inline void Lift(Position& p, int sq) {
 // Make moves pieces with the key and the material and placement sums in step.
 inline void AddPiece(Position& p, State& st, int sq, int piece) {
     Place(p, sq, piece);
+    st.changes.on_piece[st.changes.on] = std::uint8_t(piece);
+    st.changes.on_square[st.changes.on++] = std::uint8_t(sq);
     st.key ^= zobrist_piece[TypeOf(piece)][ColorOf(piece)][sq];
     st.psq.mg += psq_table[piece][sq].mg;
     st.psq.eg += psq_table[piece][sq].eg;
@@ -40,6 +42,8 @@ inline void AddPiece(Position& p, State& st, int sq, int piece) {
 inline void RemovePiece(Position& p, State& st, int sq) {
     const int piece = p.squares[sq];
     Lift(p, sq);
+    st.changes.off_piece[st.changes.off] = std::uint8_t(piece);
+    st.changes.off_square[st.changes.off++] = std::uint8_t(sq);
     st.key ^= zobrist_piece[TypeOf(piece)][ColorOf(piece)][sq];
     st.psq.mg -= psq_table[piece][sq].mg;
     st.psq.eg -= psq_table[piece][sq].eg;
@@ -162,6 +166,8 @@ void FinishSetup(Position& p) {
         st.psq.mg += psq_table[p.squares[sq]][sq].mg;
         st.psq.eg += psq_table[p.squares[sq]][sq].eg;
     }
+    st.changes = PieceChanges{};
+    st.changes.set_up = true;
     ComputeChecks(p, st);
 }
 
@@ -174,6 +180,7 @@ void DoMove(Position& p, Move m) {
     st.plies_from_null = prev.plies_from_null + 1;
     st.move = m;
     st.ep = NO_SQUARE;
+    st.changes = PieceChanges{};
     if (Flag(m) == FLAG_CASTLE) {
         MakeCastle(p, st, m);
     } else {
@@ -207,6 +214,7 @@ void DoNullMove(Position& p) {
     st.plies_from_null = 0;
     st.captured = 0;
     st.move = NO_MOVE;
+    st.changes = PieceChanges{};
     p.side ^= 1;
     ComputeChecks(p, st);
     CheckState(p);

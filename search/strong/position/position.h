@@ -43,6 +43,16 @@ struct Phased16 {
     int mg = 0, eg = 0;
 };
 
+// What the move into a state took off the board and put on, piece by piece, so that the
+// network's sums can follow a move without reading the board: at most two each way (a capture,
+// castling's king and rook). Empty after a null move; `set_up` marks a position that was set up
+// rather than reached by a move, whose sums start afresh.
+struct PieceChanges {
+    std::array<std::uint8_t, 2> off_piece, off_square, on_piece, on_square;
+    std::uint8_t off, on;
+    bool set_up;
+};
+
 struct State {
     std::uint64_t key;
     Bitboard checkers;  // the opponent's pieces that give check to the side to move
@@ -54,6 +64,7 @@ struct State {
     int captured;         // the piece the move into this state took, 0 for none
     Move move;            // the move into this state; NO_MOVE at the root and after a null move
     Phased16 psq;         // material and placement, White minus Black
+    PieceChanges changes;
 };
 
 struct Position {

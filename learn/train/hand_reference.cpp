@@ -1,0 +1,23 @@
+#include "learn/train/hand_reference.h"
+
+#include <memory>
+
+#include "learn/train/network_samples.h"
+#include "search/strong/evaluation/strong_eval.h"
+#include "search/strong/position/game_position.h"
+
+double HandWrittenLoss(const std::vector<TrainingPosition>& positions) {
+    if (positions.empty()) return 0;
+    strong::InitAttacks();
+    strong::InitStrongEval();
+    const auto strong_board = std::make_unique<strong::Position>();  // large (its state stack)
+    double total = 0;
+    for (const TrainingPosition& p : positions) {
+        PlaceOnBoard(p);
+        strong::LoadGamePosition(*strong_board);
+        const double d =
+            WinProbabilityOf(strong::Evaluate(*strong_board)) - MakeNetworkSample(p, HELD_OUT_RESULT_SHARE).target;
+        total += d * d;
+    }
+    return total / double(positions.size());
+}

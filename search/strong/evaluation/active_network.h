@@ -1,0 +1,21 @@
+// The network the strong evaluation uses: the one built into the engine until a file replaces
+// it. Replaced only between searches; every replacement has a new generation number, so sums
+// computed with an older network are never used again.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "search/network_choice.h"
+#include "search/strong/evaluation/network/network.h"
+
+namespace strong {
+
+// Loads the built-in network unless a network is loaded; idempotent and safe from any thread.
+void InitNetwork();
+const Network& ActiveNetwork();
+std::uint32_t NetworkGeneration();
+// Reads a network file (or BUILT_IN_NETWORK) and makes it the active network; false, with why,
+// when the file cannot be read or is no network of this engine's, and the active one stays.
+bool LoadNetworkFile(const std::string& path, std::string& why);
+
+}  // namespace strong

@@ -1,0 +1,114 @@
+// The network options through the real binary: EvalFile refuses what it cannot use and keeps
+// the network in use, takes a network file and shows it as the option's value, and UseNetwork
+// and NetworkShare decide whether the strong searcher's scores come from it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "search/strong/evaluation/network/network_file.h"
+#include "tests/support/engine_pipe.h"
+
+namespace {
+
+// A network that calls every position `centipawns` for the side to move: no weights, only the
+// output bias.
+std::string ConstantNetwork(int centipawns, std::uint32_t base = strong::NETWORK_ALONE) {
+    auto net = std::make_unique<strong::Network>();
+    *net = strong::Network{};
+    // Rounded up, so that the engine's division comes back to the centipawns exactly.
+    net->output_bias =
+        (centipawns * strong::NETWORK_QA * strong::NETWORK_QB + strong::NETWORK_SCALE - 1) / strong::NETWORK_SCALE;
+    net->base = base;
+    return strong::WriteNetwork(*net);
+}
+
+class UciNetwork : public ::testing::Test {
+protected:
+    UciNetwork() : engine_("uci-network") {
+        engine_.Send("uci");
+        engine_.Until("uciok");
+        engine_.Send("setoption name OwnBook value false");
+    }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const std::string path = (engine_.Dir() / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    // The score of a search to depth 1 from the start, in centipawns.
+    int DepthOneScore() {
+        engine_.Send("position startpos");
+        engine_.Send("go depth 1");
+        const std::vector<std::string> lines = engine_.Until("bestmove");
+        std::smatch m;
+        for (const std::string& l : lines)
+            if (std::regex_search(l, m, std::regex("^info depth 1 .* score cp (-?[0-9]+) "))) return std::stoi(m[1]);
+        ADD_FAILURE() << "no depth 1 line";
+        return 0;
+    }
+    std::string OptionLine(const std::string& name) {
+        engine_.Send("uci");
+        for (const std::string& l : engine_.Until("uciok"))
+            if (l.rfind("option name " + name + " ", 0) == 0) return l;
+        return "";
+    }
+    kh_test::EnginePipe engine_;
+};
+
+TEST_F(UciNetwork, EvalFileRefusesWhatItCannotUseAndKeepsTheNetwork) {
+    const std::string good = ConstantNetwork(123);
+    struct Case {
+        std::string name, bytes, why;  // why: what the info string gives after the path
+    };
+    const Case cases[] = {
+        {"empty.nnue", "", "not a network file"},
+        {"text.nnue", "hello, network\n", "not a network file"},
+        {"short.nnue", good.substr(0, good.size() - 2), "the network file has 394786 bytes, not 394788"},
+        {"wide.nnue", good.substr(0, 12) + std::string("\x00\x02\x00\x00", 4) + good.substr(16),
+         "the network's hidden units is 512, this engine's 256"},
+    };
+    engine_.Send("setoption name EvalFile value " + Write("good.nnue", good));
+    engine_.Send("setoption name UseNetwork value true");
+    EXPECT_EQ(DepthOneScore(), -123);
+    const std::string kept = OptionLine("EvalFile");
+    EXPECT_EQ(kept, "option name EvalFile type string default " + (engine_.Dir() / "good.nnue").string());
+    for (const Case& c : cases) {
+        const std::string path = Write(c.name, c.bytes);
+        engine_.Send("setoption name EvalFile value " + path);
+        EXPECT_EQ(engine_.Last("info string"), "info string EvalFile not set: " + path + ": " + c.why +
+                                                   "; the network stays " + (engine_.Dir() / "good.nnue").string());
+    }
+    engine_.Send("setoption name EvalFile value /nonexistent/net.nnue");
+    EXPECT_EQ(engine_.Last("info string"),
+              "info string EvalFile not set: cannot read the network file /nonexistent/net.nnue; the network stays " +
+                  (engine_.Dir() / "good.nnue").string());
+    EXPECT_EQ(OptionLine("EvalFile"), kept);
+    EXPECT_EQ(DepthOneScore(), -123);
+}
+
+// Each depth-1 score is the negated static score of the position after the best first move; a
+// network that calls everything 123 makes it -123, one that adds 123 to the hand-written terms
+// makes it 123 less than theirs, and NetworkShare takes its percent of the network's.
+TEST_F(UciNetwork, UseNetworkAndNetworkShareChooseTheScores) {
+    engine_.Send("setoption name UseNetwork value false");
+    const int hand = DepthOneScore();
+    engine_.Send("setoption name EvalFile value " + Write("flat.nnue", ConstantNetwork(123)));
+    EXPECT_EQ(DepthOneScore(), hand);
+    engine_.Send("setoption name UseNetwork value true");
+    EXPECT_EQ(DepthOneScore(), -123);
+    engine_.Send("setoption name EvalFile value " +
+                 Write("over.nnue", ConstantNetwork(123, strong::NETWORK_OVER_HAND)));
+    EXPECT_EQ(DepthOneScore(), hand - 123);
+    engine_.Send("setoption name EvalFile value " + Write("flat.nnue", ConstantNetwork(400)));
+    engine_.Send("setoption name NetworkShare value 0");
+    EXPECT_EQ(DepthOneScore(), hand);
+    engine_.Send("setoption name EvalFile value <built-in>");
+    EXPECT_EQ(OptionLine("EvalFile"), "option name EvalFile type string default <built-in>");
+    engine_.Send("setoption name UseNetwork value false");
+    EXPECT_EQ(DepthOneScore(), hand);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// kestrelhaven-train: fits the strong evaluation's network to self-play positions and writes it
+// in the engine's integer format.
+//   kestrelhaven-train --data FILE [--data FILE ...] --out NETWORK [--epochs N] [--threads N]
+//                      [--batch N] [--rate R] [--decay D] [--drop-epoch N] [--seed N] [--result-share S]
+//                      [--limit N] [--hold-out N] [--mirror 0|1] [--over-hand 0|1]
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "board/offsets.h"
+#include "board/zobrist.h"
+#include "learn/train/hand_reference.h"
+#include "learn/train/network_trainer.h"
+#include "search/strong/evaluation/network/network_file.h"
+
+namespace {
+
+struct Options {
+    std::vector<std::string> data;
+    std::string out;
+    SampleLoading load;
+    NetworkTrainerSettings train;
+};
+
+int Usage() {
+    std::fprintf(
+        stderr,
+        "usage: kestrelhaven-train --data FILE [--data FILE ...] --out NETWORK [--epochs N] [--threads N]\n"
+        "                          [--batch N] [--rate R] [--decay D] [--drop-epoch N] [--seed N] [--result-share S]\n"
+        "                          [--limit N] [--hold-out N] [--mirror 0|1] [--over-hand 0|1]\n");
+    return 2;
+}
+
+bool Number(const char* text, long long low, long long high, long long& out) {
+    char* end = nullptr;
+    out = std::strtoll(text, &end, 10);
+    return end != text && *end == '\0' && out >= low && out <= high;
+}
+
+bool Real(const char* text, double low, double high, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end != text && *end == '\0' && out >= low && out <= high;
+}
+
+bool ReadOption(Options& o, const char* name, const char* value) {
+    long long n = 0;
+    if (!std::strcmp(name, "--data")) return o.data.push_back(value), true;
+    if (!std::strcmp(name, "--out")) return o.out = value, true;
+    if (!std::strcmp(name, "--mirror")) return Number(value, 0, 1, n) ? (o.load.mirror = n == 1, true) : false;
+    if (!std::strcmp(name, "--over-hand")) return Number(value, 0, 1, n) ? (o.load.over_hand = n == 1, true) : false;
+    if (!std::strcmp(name, "--rate")) return Real(value, 1e-9, 1, o.train.rate);
+    if (!std::strcmp(name, "--decay")) return Real(value, 0, 1, o.train.decay);
+    if (!std::strcmp(name, "--result-share")) return Real(value, 0, 1, o.load.result_share);
+    if (!std::strcmp(name, "--limit")) return Number(value, 0, 1LL << 40, o.load.limit);
+    if (!std::strcmp(name, "--seed")) {
+        if (!Number(value, 0, 1LL << 62, n)) return false;
+        o.train.seed = std::uint64_t(n);
+        return true;
+    }
+    struct IntOption {
+        const char* name;
+        int* field;
+        long long low, high;
+    };
+    const IntOption ints[] = {{"--epochs", &o.train.epochs, 0, 100000},
+                              {"--threads", &o.train.threads, 1, 256},
+                              {"--batch", &o.train.batch, 1, 1 << 24},
+                              {"--drop-epoch", &o.train.drop_epoch, 0, 100000},
+                              {"--hold-out", &o.load.hold_out, 0, 1000000}};
+    for (const IntOption& i : ints) {
+        if (std::strcmp(name, i.name)) continue;
+        if (!Number(value, i.low, i.high, n)) return false;
+        *i.field = int(n);
+        return true;
+    }
+    return false;
+}
+
+struct Progress {
+    const std::vector<NetworkSample>* held_out;
+    PartPool* pool;
+    std::chrono::steady_clock::time_point start;
+};
+
+void ReportEpoch(int epoch, double loss, const FloatNetwork& net, void* context) {
+    const Progress& p = *static_cast<const Progress*>(context);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - p.start).count();
+    std::fprintf(stderr, "epoch %d  loss %.6f  held out %.6f  %.0f s\n", epoch, loss,
+                 MeanLoss(net, *p.held_out, *p.pool), seconds);
+}
+
+// How far the integers stray from the floats on positions the trainer has not seen.
+void CompareQuantised(const FloatNetwork& net, const strong::Network& q, const std::vector<NetworkSample>& samples) {
+    double total = 0, worst = 0;
+    for (const NetworkSample& s : samples) {
+        const double d = std::fabs(FloatEvaluate(net, s) - QuantisedEvaluate(q, s));
+        total += d;
+        if (d > worst) worst = d;
+    }
+    std::fprintf(stderr, "quantised against float on %zu held-out positions: mean %.2f cp, largest %.1f cp\n",
+                 samples.size(), samples.empty() ? 0 : total / double(samples.size()), worst);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 >= argc || !ReadOption(o, argv[i], argv[i + 1])) {
+            std::fprintf(stderr, "kestrelhaven-train: %s is not understood\n", argv[i]);
+            return Usage();
+        }
+    }
+    if (o.data.empty() || o.out.empty()) return Usage();
+    InitMoveTables();
+    InitZobrist();
+    NetworkSampleSet set;
+    std::string why;
+    if (!LoadNetworkSamples(o.data, o.load, set, why)) {
+        std::fprintf(stderr, "kestrelhaven-train: %s\n", why.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "%zu positions to fit, %zu held out, %lld records skipped; targets %.2f result\n",
+                 set.train.size(), set.held_out.size(), set.skipped, o.load.result_share);
+    if (set.train.empty()) return 1;
+    std::fprintf(stderr, "the hand-written evaluation's held-out loss: %.6f\n",
+                 HandWrittenLoss(set.held_out_positions));
+
+    PartPool pool(o.train.threads);
+    FloatNetwork net = InitialNetwork(o.train.seed);
+    Progress progress{&set.held_out, &pool, std::chrono::steady_clock::now()};
+    std::fprintf(stderr, "start  loss %.6f  held out %.6f\n", MeanLoss(net, set.train, pool),
+                 MeanLoss(net, set.held_out, pool));
+    TrainNetwork(net, set.train, o.train, pool, ReportEpoch, &progress);
+
+    const strong::Network q =
+        QuantiseNetwork(net, o.load.over_hand ? strong::NETWORK_OVER_HAND : strong::NETWORK_ALONE);
+    CompareQuantised(net, q, set.held_out);
+    std::ofstream out(o.out, std::ios::binary);
+    out << strong::WriteNetwork(q);
+    if (!out.flush()) {
+        std::fprintf(stderr, "kestrelhaven-train: cannot write %s\n", o.out.c_str());
+        return 1;
+    }
+    return 0;
+}
