@@ -5,6 +5,7 @@
 #include "frontend/bench_command.h"
 #include "frontend/console.h"
 #include "frontend/init.h"
+#include "frontend/tunables.h"
 
 int main(int argc, char** argv) {
     // "kestrelhaven bench", as testing frameworks start it: the bench alone, then exit.
@@ -15,6 +16,12 @@ int main(int argc, char** argv) {
         // the book must not follow it.
         std::fflush(stdout);
         std::_Exit(0);
+    }
+    // "kestrelhaven tune-params": the constants a tuning build offers, for an SPSA tuner.
+    if (argc > 1 && std::strcmp(argv[1], "tune-params") == 0) {
+        if (PrintTuneParams() > 0) return 0;
+        std::fprintf(stderr, "This build has no tunable constants: configure it with -DKH_TUNING=ON\n");
+        return 1;
     }
     std::printf("\n");
     std::printf("KESTRELHAVEN\n");

@@ -11,6 +11,7 @@
 #include "book/switch.h"
 #include "frontend/init.h"
 #include "frontend/input.h"
+#include "frontend/tunables.h"
 #include "frontend/uci_io.h"
 #include "frontend/uci_position.h"
 #include "search/classic/tt.h"
@@ -215,20 +216,22 @@ std::string Trim(const std::string& s) {
     return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
+// "" when the text is a whole number from min to max, else why not.
+std::string SpinError(const std::string& value, int min, int max) {
+    char* end = nullptr;
+    errno = 0;
+    const long long n = std::strtoll(value.c_str(), &end, 10);
+    if (value.empty() || *end || errno) return "\"" + value + "\" is not a number";
+    if (n < min || n > max) return "the value must lie between " + std::to_string(min) + " and " + std::to_string(max);
+    return "";
+}
+
 // "" when the text suits the option's type, else why not; check values come back lower case.
 std::string Validate(const UciOption& o, std::string& value) {
     // Only a string is taken as it stands; numbers, checks and names lose the blanks around them.
     if (o.type != STRING) value = Trim(value);
     switch (o.type) {
-        case SPIN: {
-            char* end = nullptr;
-            errno = 0;
-            const long long n = std::strtoll(value.c_str(), &end, 10);
-            if (value.empty() || *end || errno) return "\"" + value + "\" is not a number";
-            if (n < o.min || n > MaxOf(o))
-                return "the value must lie between " + std::to_string(o.min) + " and " + std::to_string(MaxOf(o));
-            return "";
-        }
+        case SPIN: return SpinError(value, o.min, MaxOf(o));
         case CHECK:
             value = Lower(value);
             return value == "true" || value == "false" ? "" : "the value must be true or false";
@@ -268,7 +271,25 @@ void PrintUciOptions() {
         }
         UciSend("%s", line.c_str());
     }
+    // A tuning build's constants follow, as spins a tuner sets between games.
+    for (const TunableRef& t : AllTunables()) {
+        const Tunable& r = t.row();
+        UciSend("option name %s type spin default %d min %d max %d", r.name, *r.value, r.min, r.max);
+    }
 }
+
+namespace {
+
+void SetTunable(const TunableRef& t, const std::string& text) {
+    const std::string value = Trim(text);
+    const std::string why = SpinError(value, t.row().min, t.row().max);
+    if (why.empty())
+        t.Set(std::atoi(value.c_str()));
+    else
+        UciSend("info string %s not set: %s", t.row().name, why.c_str());
+}
+
+}  // namespace
 
 void SetUciOption(const std::string& line) {
     // setoption name <id> [value <x>]: the name may hold blanks, and the value is the rest of
@@ -287,6 +308,7 @@ void SetUciOption(const std::string& line) {
     if (value_word < w.size() && w[value_word].end + 1 < line.size()) value = line.substr(w[value_word].end + 1);
     const UciOption* o = Find(name);
     if (!o) {
+        if (const std::optional<TunableRef> t = FindTunable(name)) return SetTunable(*t, value);
         UciSend("info string no option is called %s", name.c_str());
         return;
     }

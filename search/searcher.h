@@ -10,6 +10,7 @@
 #include "search/limits.h"
 #include "search/score.h"
 #include "search/think.h"
+#include "search/tunable.h"
 
 struct IterationReport {
     int depth;
@@ -45,6 +46,8 @@ struct Searcher {
     // A table of `megabytes`; false (and the old table stays) when there is no memory for it.
     bool (*resize)(int megabytes);
     int (*hashfull)();  // the searcher's own table, used slots per thousand
+    // The constants a tuning build lets a driver set; nullptr, or none, in a normal build.
+    TunableSet (*tunables)() = nullptr;
 };
 
 // Indices into searchers, as search_mode holds them.

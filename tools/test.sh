@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the engine and runs every test through the CMake presets (CMakePresets.json holds the
 # label filters): the Release build with all labels, the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the multi-thread searches under ThreadSanitizer, and short fuzz runs. Installs the packages it needs first
+# UndefinedBehaviorSanitizer, the multi-thread searches under ThreadSanitizer, the tuning build's
+# options and signatures, and short fuzz runs. Installs the packages it needs first
 # (tools/packages.txt). KH_JOBS sets the number of cores to use (default: all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +12,7 @@ bash tools/setup.sh
 # Debian puts xboard, fairymax and pgn-extract in /usr/games, which root's PATH lacks.
 export PATH="$PATH:/usr/games"
 
-presets=(release sanitize tsan)
+presets=(release sanitize tsan tuning)
 command -v clang++ >/dev/null 2>&1 && presets+=(fuzz)
 # Everything is built before any test runs: a build would take the cores the matches reserve.
 for p in "${presets[@]}"; do

@@ -15,8 +15,8 @@
 namespace {
 
 constexpr Searcher rows[] = {
-    {"classic", ClassicGo, ClassicThink, ClassicNewGame, ClearTT, ResizeTT, HashFull},
-    {"strong", StrongGo, ThinkStrong, StrongNewGame, ClearStrongSearch, ResizeStrong, StrongHashfull},
+    {"classic", ClassicGo, ClassicThink, ClassicNewGame, ClearTT, ResizeTT, HashFull, nullptr},
+    {"strong", StrongGo, ThinkStrong, StrongNewGame, ClearStrongSearch, ResizeStrong, StrongHashfull, StrongTunables},
 };
 static_assert(std::string_view(rows[SEARCH_CLASSIC].name) == "classic" &&
                   std::string_view(rows[SEARCH_STRONG].name) == "strong",

@@ -8,6 +8,7 @@
 #include "board/types.h"
 #include "search/limits.h"
 #include "search/score.h"
+#include "search/tunable.h"
 
 // One finished iteration, for the thinking lines.
 struct StrongInfo {
@@ -45,3 +46,5 @@ using StrongReport = std::function<void(const StrongInfo&)>;
 StrongResult StrongThink(const GoLimits& limits, const StrongReport& report);
 // Forgets everything learnt from earlier searches: the table, histories and killers.
 void ClearStrongSearch();
+// The margins and reductions of search/strong/search_params.h, in a tuning build; none otherwise.
+TunableSet StrongTunables();

@@ -125,6 +125,8 @@ void MakeSearchMove(Worker& w, int ply, Move m) {
 
 void InitReductions() { std::call_once(reductions_once, FillReductions); }
 
+void RefillReductions() { FillReductions(); }
+
 int Quiesce(Worker& w, int ply, int alpha, int beta, int depth) {
     Position& pos = w.pos;
     ++w.nodes;

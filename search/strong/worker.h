@@ -59,6 +59,9 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node);
 int Quiesce(Worker& w, int ply, int alpha, int beta, int depth);
 // Fills the reduction table; idempotent and safe from any thread.
 void InitReductions();
+// Fills it again from the constants as they are now, after a tuning build changed one; never
+// during a search.
+void RefillReductions();
 // Sums every worker's published nodes, or quiescence nodes.
 long long AllNodes();
 long long AllQnodes();

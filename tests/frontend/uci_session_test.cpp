@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "search/strong/search_params.h"
 #include "tests/support/engine_pipe.h"
 
 namespace fs = std::filesystem;
@@ -79,7 +80,7 @@ TEST(UciSession, HandshakeNamesTheEngineAndListsItsOptions) {
     std::size_t first = 0;
     while (first < h.size() && h[first].rfind("id name", 0) != 0) ++first;
     ASSERT_LT(first, h.size());
-    const std::vector<std::string> expected = {
+    std::vector<std::string> expected = {
         "id name Kestrelhaven 5.04 RT",
         "id author the Kestrelhaven developers",
         "option name Hash type spin default 4 min 1 max 32768",
@@ -102,6 +103,13 @@ TEST(UciSession, HandshakeNamesTheEngineAndListsItsOptions) {
         "option name EvalFile type string default <built-in>",
         "uciok",
     };
+#ifdef KH_TUNING
+    // A tuning build lists the strong search's constants after the options of every build.
+#define TUNABLE_OPTION(name, value, min, max, step) \
+    "option name " #name " type spin default " #value " min " #min " max " #max,
+    expected.insert(expected.end() - 1, {STRONG_SEARCH_PARAMS(TUNABLE_OPTION)});
+#undef TUNABLE_OPTION
+#endif
     EXPECT_EQ(std::vector<std::string>(h.begin() + long(first), h.end()), expected);
     e.Send("isready");
     EXPECT_EQ(e.Last("readyok"), "readyok");
