@@ -1,7 +1,8 @@
 // Fixed-depth searches of the strong searcher over the benchmark positions: per position the
 // nodes, the best move, the score, the time and the speed; then the node-count signature.
 // Each search starts from a cleared table and cleared histories, so the counts repeat exactly.
-// Usage: strong_bench [--signature] [depth offset, e.g. +2 or -1]
+// Usage: strong_bench [--signature] [--network|--hand] [depth offset, e.g. +2 or -1]
+// (--network and --hand choose the evaluation, as UCI's UseNetwork does; else the default's.)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "board/notation.h"
 #include "board/offsets.h"
 #include "board/zobrist.h"
+#include "settings/settings.h"
 
 int main(int argc, char** argv) {
     bool signature_only = false;
@@ -18,6 +20,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--signature") == 0)
             signature_only = true;
+        else if (std::strcmp(argv[i], "--network") == 0 || std::strcmp(argv[i], "--hand") == 0)
+            settings.use_network = std::strcmp(argv[i], "--network") == 0;
         else
             offset = std::atoi(argv[i]);
     }

@@ -161,8 +161,9 @@ TEST(UciMultiPv, OneLineShowsNoRank) {
     int infos = 0;
     for (const std::string& l : output) {
         if (l.rfind("info depth", 0) != 0) continue;
-        ++infos;
         EXPECT_EQ(l.find("multipv"), std::string::npos) << l;
+        // A score outside the aspiration window prints a bound line before the iteration's own.
+        if (l.find("bound ") == std::string::npos) ++infos;
     }
     EXPECT_EQ(infos, 5);
     e.Send("setoption name MultiPV value 0");

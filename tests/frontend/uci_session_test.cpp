@@ -98,7 +98,7 @@ TEST(UciSession, HandshakeNamesTheEngineAndListsItsOptions) {
         "option name UCI_LimitStrength type check default false",
         "option name UCI_Elo type spin default 2850 min 1320 max 2850",
         "option name UCI_ShowWDL type check default false",
-        "option name UseNetwork type check default false",
+        "option name UseNetwork type check default true",
         "option name NetworkShare type spin default 100 min 0 max 100",
         "option name EvalFile type string default <built-in>",
         "uciok",
@@ -275,6 +275,9 @@ TEST(UciSession, MateScoresCountMoves) {
         {"R6k/8/6K1/8/8/8/8/8 b - - 0 1", 3, "score mate 0", "0000"},  // checkmated
     };
     UciEngine e;
+    // The depths were set for the hand-written evaluation: the network scores these bare
+    // endgames lower, and its reductions reach a mate in three first.
+    e.Send("setoption name UseNetwork value false");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         e.Send(std::string("position fen ") + c.fen);
@@ -645,13 +648,14 @@ TEST(UciSession, OptionsChangeTheEngine) {
     e.Send("go depth 3");
     EXPECT_EQ(InfoLines(e.Until("bestmove")).size(), 3u);
 
-    // Each searcher reports the fill of its own table: a first search fills the one it uses.
+    // Each searcher reports the fill of its own table: a first search fills the one it uses. The
+    // strong searcher's trees are the smaller, so it searches deeper to fill a slot per mille.
     for (const char* mode : {"strong", "classic"}) {
         SCOPED_TRACE(mode);
         e.Send("ucinewgame");
         e.Send(std::string("setoption name SearchMode value ") + mode);
         e.Send("position startpos moves e2e4 e7e5");
-        e.Send("go depth 5");
+        e.Send(std::string("go depth ") + (std::string(mode) == "strong" ? "9" : "5"));
         const auto infos = InfoLines(e.Until("bestmove"));
         ASSERT_FALSE(infos.empty());
         std::smatch m;
