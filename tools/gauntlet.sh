@@ -12,6 +12,8 @@
 #   OUT_DIR   PGN files, xboard logs and the summary (summary.txt)
 # Options:
 #   -m MODE   search mode written to the copy's ini: classic or strong   (default strong)
+#   -e ELO    play at that strength (the ini's STRENGTH_ELO under xboard, UCI_LimitStrength
+#             and UCI_Elo under UCI; the strong search only)          (default full strength)
 #   -g N      games per opponent, rounded up to an even number per match  (default 20)
 #   -j N      games played at the same time (at most 4 under xboard)      (default 4)
 #   -o LIST   opponents, comma-separated: the xboard ones fairymax,phalanx,sjeng,gnuchess, the
@@ -25,19 +27,19 @@
 # (the UCI games need Node.js and chess.js: bash tools/setup.sh).
 set -u
 
-MODE=strong GAMES=20 JOBS=4 OPPONENTS=fairymax,phalanx,sjeng,gnuchess TC=0:10 INC=0.1
+MODE=strong ELO=0 GAMES=20 JOBS=4 OPPONENTS=fairymax,phalanx,sjeng,gnuchess TC=0:10 INC=0.1
 STALL=${KH_GAUNTLET_STALL:-120}  # seconds without a line in a match's debug log: stuck
 REPORT_ONLY=0
-while getopts "m:g:j:o:t:i:r" opt; do
+while getopts "m:e:g:j:o:t:i:r" opt; do
     case $opt in
         r) REPORT_ONLY=1 ;;
-        m) MODE=$OPTARG ;; g) GAMES=$OPTARG ;; j) JOBS=$OPTARG ;; o) OPPONENTS=$OPTARG ;;
+        m) MODE=$OPTARG ;; e) ELO=$OPTARG ;; g) GAMES=$OPTARG ;; j) JOBS=$OPTARG ;; o) OPPONENTS=$OPTARG ;;
         t) TC=$OPTARG ;; i) INC=$OPTARG ;; *) exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
 if [ $# -ne 3 ]; then
-    echo "usage: $0 [-m classic|strong] [-g games] [-j parallel] [-o opponents] [-t tc] [-i inc] ENGINE PLAY_DIR OUT_DIR" >&2
+    echo "usage: $0 [-m classic|strong] [-e elo] [-g games] [-j parallel] [-o opponents] [-t tc] [-i inc] ENGINE PLAY_DIR OUT_DIR" >&2
     exit 2
 fi
 [ "$JOBS" -lt 1 ] && JOBS=1
@@ -49,8 +51,9 @@ OUT=$(mkdir -p "$3" && readlink -f "$3")
 export PATH="/usr/games:/usr/bin:/bin:$PATH"
 export LC_ALL=C
 
+HERE=$(dirname "$(readlink -f "$0")")
 declare -A OPPONENT_CMD=(
-    [fairymax]="fairymax"
+    [fairymax]="$HERE/fairymax_filtered.sh"
     [phalanx]="phalanx -l- -r0"
     [sjeng]="sjeng"
     [gnuchess]='polyglot -noini -ec "gnuchess -u"'
@@ -66,7 +69,6 @@ declare -A UCI_OPTIONS=(
     [ethereal-chess]="option.Threads=1"
     [stockfish]="option.Threads=1"
 )
-HERE=$(dirname "$(readlink -f "$0")")
 XBOARD_OPPONENTS=() UCI_OPPONENTS=()
 # Scoring games already played needs none of the programs.
 for o in ${OPPONENTS//,/ }; do
@@ -92,8 +94,9 @@ cp -r "$PLAY_DIR" "$WORK/play"
 cp "$ENGINE" "$WORK/play/kestrelhaven"
 INI="$WORK/play/kestrelhaven_5_00.ini"
 [ -f "$INI" ] || printf '#TRANSPOSITION_TABLE_MEMORY_MB 64\n#OPENING_BOOK_FILENAME iccf10k.khv\n' >"$INI"
-grep -v '#SEARCH_MODE' "$INI" >"$INI.new"
+grep -v -e '#SEARCH_MODE' -e '#STRENGTH_ELO' "$INI" >"$INI.new"
 printf '#SEARCH_MODE %s\n' "$MODE" >>"$INI.new"
+[ "$ELO" -gt 0 ] && printf '#STRENGTH_ELO %s\n' "$ELO" >>"$INI.new"
 mv "$INI.new" "$INI"
 
 # --- processes: remembered by pid, stopped at exit ---------------------------------------------
@@ -175,6 +178,7 @@ if [ ${#UCI_OPPONENTS[@]} -gt 0 ]; then
     seconds=$(awk -v tc="$TC" 'BEGIN { n = split(tc, p, ":"); print (n == 2 ? p[1] * 60 + p[2] : p[1] * 60) }')
     args=(-engine name=Kestrelhaven "cmd=$WORK/play/kestrelhaven" "dir=$WORK/play"
           "option.SearchMode=$MODE" option.OwnBook=false)
+    [ "$ELO" -gt 0 ] && args+=(option.UCI_LimitStrength=true "option.UCI_Elo=$ELO")
     for o in "${UCI_OPPONENTS[@]}"; do
         # shellcheck disable=SC2206  # the options are words without blanks
         args+=(-engine "name=$o" "cmd=$(command -v "$o")" ${UCI_OPTIONS[$o]})
@@ -227,7 +231,9 @@ score_games() {  # opponent
     if [ "$REPORT_ONLY" = 1 ]; then
         echo "Kestrelhaven under xboard: the games in $OUT"
     else
-        echo "Kestrelhaven ($MODE search) at $TC + $INC, $(( $(date +%s) - T0 )) s"
+        strength=""
+        [ "$ELO" -gt 0 ] && strength=", at strength $ELO"
+        echo "Kestrelhaven ($MODE search$strength) at $TC + $INC, $(( $(date +%s) - T0 )) s"
     fi
     for o in ${OPPONENTS//,/ }; do printf '  %-14s %s\n' "$o" "$(score_games "$o")"; done
     # Time losses of the engine: the one thing that must never appear.

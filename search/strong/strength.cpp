@@ -22,9 +22,9 @@ struct StrengthRow {
 // "Playing at a chosen strength"); the budget sets most of the strength, the margin makes
 // the lower settings err as players do, by choosing a plausible but worse move.
 constexpr std::array<StrengthRow, 5> strength_rows = {{
-    {STRENGTH_ELO_MIN, 100, 90},
-    {1700, 500, 55},
-    {2050, 4000, 28},
+    {STRENGTH_ELO_MIN, 200, 75},
+    {1700, 1800, 40},
+    {2050, 8000, 23},
     {2500, 60000, 10},
     {STRENGTH_ELO_MAX, 1000000, 0},
 }};
