@@ -11,6 +11,10 @@ namespace {
 constexpr int SUDDEN_DEATH_MOVES = 30;  // the moves a game is assumed to have left
 constexpr int MAX_MOVES_TO_GO = 50;
 constexpr std::int64_t MAX_LIMIT_MS = 2000000000;  // any clock or fixed time is read as at most this
+// The soft limit as a part of the move's share, in per cent. An iteration begun just before the
+// soft limit runs well past it: at 55 % games ended with nearly half the clock unused (at 10 s +
+// 0.1 s, 4.7 s left at the median; the clock never fell below that on the way).
+constexpr int SOFT_PERCENT_OF_SHARE = 80;
 
 constexpr TimeBudget UNLIMITED = {UNLIMITED_MS, UNLIMITED_MS};
 
@@ -25,7 +29,7 @@ TimeBudget FromClock(const GoLimits& l) {
     // clock is refilled.
     const std::int64_t cap = moves == 1 ? left * 4 / 5 : left / 3;
     const std::int64_t hard = std::clamp<std::int64_t>(std::min(share * 4, cap), 1, 1LL << 30);
-    const std::int64_t soft = std::clamp<std::int64_t>(share * 11 / 20, 1, hard);
+    const std::int64_t soft = std::clamp<std::int64_t>(share * SOFT_PERCENT_OF_SHARE / 100, 1, hard);
     return TimeBudget{std::uint32_t(soft), std::uint32_t(hard)};
 }
 
