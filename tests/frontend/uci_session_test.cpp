@@ -596,6 +596,18 @@ TEST(UciSession, EndlessTreesStillEndAtEveryLimit) {
     }
 }
 
+// The strong searcher deepens as far as it is asked, past the 31 plies it once stopped at: a
+// blocked pawn ending, small enough to reach depth 60 in a moment, shows every depth up to it.
+TEST(UciSession, DeepSearchesReachTheDepthAsked) {
+    UciEngine e;
+    e.Send("setoption name OwnBook value false");
+    e.Send("position fen 8/8/3k4/3p4/3P4/3K4/8/8 w - - 0 1");
+    e.Send("go depth 60");
+    const auto infos = InfoLines(e.Until("bestmove", 30000));
+    ASSERT_FALSE(infos.empty());
+    EXPECT_EQ(infos.back().rfind("info depth 60 ", 0), 0u) << infos.back();
+}
+
 // A fixed time of 0 or below is the shortest search, and a depth below 1 a search of depth 1:
 // neither is a search without limits.
 TEST(UciSession, LimitsBelowOneAreTheSmallestSearch) {
