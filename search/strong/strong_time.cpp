@@ -12,9 +12,10 @@ constexpr int SUDDEN_DEATH_MOVES = 30;  // the moves a game is assumed to have l
 constexpr int MAX_MOVES_TO_GO = 50;
 constexpr std::int64_t MAX_LIMIT_MS = 2000000000;  // any clock or fixed time is read as at most this
 // The soft limit as a part of the move's share, in per cent. An iteration begun just before the
-// soft limit runs well past it: at 55 % games ended with nearly half the clock unused (at 10 s +
-// 0.1 s, 4.7 s left at the median; the clock never fell below that on the way).
-constexpr int SOFT_PERCENT_OF_SHARE = 80;
+// soft limit runs well past it: at 55 % games at 10 s + 0.1 s ended with 4.7 s of the clock
+// unused at the median (the clock never fell below that on the way), at 80 % with 3.0 s, at
+// 100 % with 1.9 s (below 0.8 s in one game in ten).
+constexpr int SOFT_PERCENT_OF_SHARE = 100;
 
 constexpr TimeBudget UNLIMITED = {UNLIMITED_MS, UNLIMITED_MS};
 

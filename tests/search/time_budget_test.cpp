@@ -50,10 +50,10 @@ TEST(TimeBudget, EachSearcherPlansItsMoveFromTheLimits) {
     // a few milliseconds, or a quarter of a time below the overhead.
     const Case cases[] = {
         {"30 ms, no increment", Clock(30), INT_MAX, {1, 1}, {1, 1}},
-        {"1 s, no increment", Clock(1000), INT_MAX, {16, 96}, {25, 128}},
-        {"1 min + 1 s", Clock(60000, 1000), INT_MAX, {1374, 8247}, {2199, 10996}},
+        {"1 s, no increment", Clock(1000), INT_MAX, {16, 96}, {32, 128}},
+        {"1 min + 1 s", Clock(60000, 1000), INT_MAX, {1374, 8247}, {2749, 10996}},
         {"movestogo 1 with 10 s", Clock(10000, 0, 1), INT_MAX, {2492, 7477}, {7976, 7976}},
-        {"movestogo 40 with 10 s", Clock(10000, 0, 40), INT_MAX, {124, 747}, {199, 996}},
+        {"movestogo 40 with 10 s", Clock(10000, 0, 40), INT_MAX, {124, 747}, {249, 996}},
         {"movetime 20, below the overhead", MoveTime(20), INT_MAX, {15, 15}, {15, 15}},
         {"movetime 1000", MoveTime(1000), INT_MAX, {995, 995}, {970, 970}},
         {"1 min capped at 50 ms", Clock(60000), 50, {50, 50}, {50, 50}},
