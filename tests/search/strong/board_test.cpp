@@ -11,6 +11,7 @@
 #include "search/strong/position/game_position.h"
 #include "search/strong/position/movegen.h"
 #include "search/strong/position/perft.h"
+#include "tests/search/strong/generation_checks.h"
 #include "tests/search/strong/perft_suite.h"
 #include "tests/support/engine_fixture.h"
 
@@ -108,14 +109,10 @@ TEST_F(StrongBoard, RandomGamesAgreeMoveForMove) {
             const std::vector<std::uint32_t> legal = GameLegalMoves();
             ASSERT_EQ(FastLegalMoves(pos_), legal);
             if (legal.empty() || HistRoom() < 2) break;
-            strong::MoveList pseudo;
-            pseudo.count = strong::GenerateCaptures(pos_, pseudo.moves.data());
-            pseudo.count += strong::GenerateQuiets(pos_, pseudo.moves.data() + pseudo.count);
+            const strong::MoveList pseudo = kh_test::PseudoLegalMoves(pos_);
             if (positions++ % 8 == 0) {
-                std::vector<bool> generated(65536);
-                for (int i = 0; i < pseudo.count; ++i) generated[pseudo.moves[i]] = true;
-                for (int code = 0; code < 65536; ++code)
-                    ASSERT_EQ(strong::IsPseudoLegal(pos_, strong::Move(code)), generated[code]) << code;
+                kh_test::ExpectPseudoLegalTestExact(pos_, pseudo);
+                if (HasFatalFailure()) return;
             }
             const strong::Position before = pos_;
             for (int i = 0; i < pseudo.count; ++i) {

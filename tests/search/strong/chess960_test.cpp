@@ -12,6 +12,7 @@
 #include "search/strong/position/move_text.h"
 #include "search/strong/position/movegen.h"
 #include "search/strong/position/perft.h"
+#include "tests/search/strong/generation_checks.h"
 #include "tests/search/strong/perft_suite.h"
 #include "tests/support/engine_fixture.h"
 
@@ -211,14 +212,10 @@ TEST_F(Chess960Board, RandomGamesKeepTheBoardExact) {
         for (int move = 0; move < 160; ++move) {
             SCOPED_TRACE("game " + std::to_string(game) + " move " + std::to_string(move));
             ASSERT_EQ(strong::Current(pos_).key, strong::ComputeKey(pos_));
-            strong::MoveList pseudo;
-            pseudo.count = strong::GenerateCaptures(pos_, pseudo.moves.data());
-            pseudo.count += strong::GenerateQuiets(pos_, pseudo.moves.data() + pseudo.count);
+            const strong::MoveList pseudo = kh_test::PseudoLegalMoves(pos_);
             if (positions++ % 8 == 0) {
-                std::vector<bool> generated(65536);
-                for (int i = 0; i < pseudo.count; ++i) generated[pseudo.moves[i]] = true;
-                for (int code = 0; code < 65536; ++code)
-                    ASSERT_EQ(strong::IsPseudoLegal(pos_, strong::Move(code)), generated[code]) << code;
+                kh_test::ExpectPseudoLegalTestExact(pos_, pseudo);
+                if (HasFatalFailure()) return;
             }
             const strong::Position before = pos_;
             std::vector<strong::Move> legal;

@@ -9,23 +9,7 @@
 const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
-let Chess;
-try {
-    ({ Chess } = require('chess.js'));
-} catch {
-    console.log('chess.js is not installed (cd tools/match && npm ci): skipped');
-    process.exit(77);
-}
-const [engine, scratch] = process.argv.slice(2);
-const runner = path.join(__dirname, '..', 'match.js');
-fs.mkdirSync(scratch, { recursive: true });
-let failures = 0;
-const check = (ok, what) => {
-    if (!ok) {
-        failures++;
-        console.log(`FAIL: ${what}`);
-    }
-};
+const { Chess, engine, scratch, runner, check, finish } = require('./harness');
 
 function games(file) {
     return fs.readFileSync(file, 'utf8').split(/\n(?=\[Event )/).filter((g) => g.trim()).map((text) => {
@@ -97,5 +81,4 @@ for (const f of faults) {
     check(r.games.every((g) => (g.headers.White === 'A') === (g.headers.Result === '1-0')), `${f.mode}: A wins both`);
     check(r.out.includes(`faults F: ${f.count}`), `${f.mode}: the summary names the fault`);
 }
-console.log(failures ? `${failures} checks failed` : 'all checks passed');
-process.exit(failures ? 1 : 0);
+finish();

@@ -8,23 +8,7 @@
 const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
-let Chess;
-try {
-    ({ Chess } = require('chess.js'));
-} catch {
-    console.log('chess.js is not installed (cd tools/match && npm ci): skipped');
-    process.exit(77);
-}
-const [engine, scratch] = process.argv.slice(2);
-const runner = path.join(__dirname, '..', 'match.js');
-fs.mkdirSync(scratch, { recursive: true });
-let failures = 0;
-const check = (ok, what) => {
-    if (!ok) {
-        failures++;
-        console.log(`FAIL: ${what}`);
-    }
-};
+const { Chess, engine, scratch, runner, check, finish } = require('./harness');
 
 const limited = (name, elo) => ['-engine', `name=${name}`, `cmd=${engine}`, 'option.UCI_LimitStrength=true',
     `option.UCI_Elo=${elo}`];
@@ -46,5 +30,4 @@ for (const text of games) {
     check(Number(h.PlyCount) === chess.history().length, `${what}: PlyCount counts the moves`);
 }
 check(!/faults/.test(out), 'the summary names no fault');
-console.log(failures ? `${failures} checks failed` : 'all checks passed');
-process.exit(failures ? 1 : 0);
+finish();
