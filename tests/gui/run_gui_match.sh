@@ -80,6 +80,9 @@ die() { echo "[gui] FAIL: $*" >&2; exit 1; }
 # --- packages ---------------------------------------------------------------------------------
 # The project's one package list and its installer (tools/setup.sh) provide the GUI's programs.
 SETUP="$(dirname "$(readlink -f "$0")")/../../tools/setup.sh"
+# Fairymax as the gauntlet starts it: fed xboard's first lines in one burst it now and then
+# loses those after "computer" and never moves, which stalls a match on a busy machine.
+FAIRYMAX="$(dirname "$(readlink -f "$0")")/../../tools/fairymax_filtered.sh"
 for c in xboard fairymax polyglot Xvfb xwd; do
     command -v "$c" >/dev/null || { say "$c is missing; running tools/setup.sh"; bash "$SETUP" || die "setup failed"; break; }
 done
@@ -186,8 +189,8 @@ HAS_TC=0
 for m in "${MATCHES[@]}"; do [ "$m" = tc ] && HAS_TC=1; done
 launch() {
     case $1 in
-        tc) run_match tc "$TC_GAMES" fairymax "$WORK/tc" -tc "$TC" -inc "$INC" ;;
-        st) run_match st "$ST_GAMES" fairymax "$WORK/st" -st "$ST" ;;
+        tc) run_match tc "$TC_GAMES" "$FAIRYMAX" "$WORK/tc" -tc "$TC" -inc "$INC" ;;
+        st) run_match st "$ST_GAMES" "$FAIRYMAX" "$WORK/st" -st "$ST" ;;
         self) run_match self "$SELF_GAMES" ./kestrelhaven "$WORK/play" -tc "$SELF_TC" -inc "$SELF_INC" ;;
         # Index -2: each position twice in a row, the engines swapping colours.
         # xboard does not wait for the features of a second engine that starts slowly before
@@ -195,11 +198,11 @@ launch() {
         fen) if [ "$FEN_OPPONENT" = self ]; then
                  set -- ./kestrelhaven "$WORK/play" -secondFeatures "setboard=1"
              else
-                 set -- "$FEN_OPPONENT" "$WORK/fen"
+                 [ "$FEN_OPPONENT" = fairymax ] && set -- "$FAIRYMAX" "$WORK/fen" || set -- "$FEN_OPPONENT" "$WORK/fen"
              fi
              run_match fen "$FEN_GAMES" "$@" -tc "$FEN_TC" -inc "$FEN_INC" \
             -loadPositionFile "$POSITIONS" -loadPositionIndex -2 ;;
-        uci) run_match uci "$UCI_GAMES" fairymax "$WORK/uci" -tc "$UCI_TC" -inc "$UCI_INC" -fUCI ;;
+        uci) run_match uci "$UCI_GAMES" "$FAIRYMAX" "$WORK/uci" -tc "$UCI_TC" -inc "$UCI_INC" -fUCI ;;
     esac
 }
 screenshot() {  # display file caption: the screen cut to the xboard window, with a caption below
@@ -253,9 +256,10 @@ wait_matches() {  # names...
 SHOT="$ART/kestrelhaven-xboard.png"
 take_main_shot() {
     # Wait until the engine has sent some moves, then photograph the board of the tc match.
-    local i
+    local i moves
     for i in $(seq 1 $((SHOT_DELAY * 2))); do
-        [ "$(grep -c '<first : move ' "$ART/xboard-tc.log" 2>/dev/null)" -ge 3 ] && [ $i -ge 10 ] && break
+        moves=$(grep -c '<first : move ' "$ART/xboard-tc.log" 2>/dev/null)  # nothing before the log exists
+        [ "${moves:-0}" -ge 3 ] && [ $i -ge 10 ] && break
         sleep 0.5
     done
     local log="$ART/xboard-tc.log" first second caption
