@@ -4,22 +4,15 @@
 // normal build offers none of them.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <sstream>
 
 #include "search/strong/search_params.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/strong_signature.h"
 
 namespace kh_test {
 namespace {
-
-long long StrongSignature() {
-    std::ifstream in(std::string(KH_TEST_DATA) + "/strong_bench_signature.txt");
-    long long expected = 0;
-    in >> expected;
-    return expected;
-}
 
 // The totals of the session's benches, in order.
 std::vector<long long> BenchTotals(const std::string& out) {
@@ -81,7 +74,7 @@ TEST(Tunables, ASettingReachesTheSearchAndTheDefaultRestoresIt) {
     ASSERT_FALSE(dir.empty());
     const EngineRun run = RunEngineIn(dir, session);
     const std::vector<long long> totals = BenchTotals(run.out);
-    const long long signature = StrongSignature();
+    const long long signature = StrongBenchSignature();
     ASSERT_EQ(totals.size(), 2 * std::size(cases) + 2) << run.out;
     EXPECT_EQ(totals.front(), signature);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -110,7 +103,7 @@ TEST(Tunables, NoneInANormalBuild) {
     const EngineRun uci = RunEngineIn(dir, "uci\nsetoption name RFP_MARGIN value 40\nbench\nquit\n");
     EXPECT_EQ(uci.out.find("option name RFP_MARGIN"), std::string::npos) << uci.out;
     EXPECT_NE(uci.out.find("info string no option is called RFP_MARGIN"), std::string::npos) << uci.out;
-    EXPECT_EQ(BenchTotals(uci.out), std::vector<long long>{StrongSignature()}) << uci.out;
+    EXPECT_EQ(BenchTotals(uci.out), std::vector<long long>{StrongBenchSignature()}) << uci.out;
     std::filesystem::remove_all(dir);
 }
 

@@ -10,7 +10,7 @@
 #include "search/strong/evaluation/network/output.h"
 #include "search/strong/evaluation/network_eval.h"
 #include "search/strong/position/game_position.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/strong_board_fixture.h"
 
 namespace kh_test {
 namespace {
@@ -24,16 +24,8 @@ const char* const fens[] = {
     "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 b kq - 0 1",
 };
 
-class NetworkTrainer : public EngineTest {
+class NetworkTrainer : public StrongBoardTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        strong::InitAttacks();
-    }
-    static strong::Position& Board() {
-        static const auto p = std::make_unique<strong::Position>();
-        return *p;
-    }
     static NetworkSample SampleOf(const char* fen) {
         LoadFenText(fen);
         return MakeNetworkSample(CaptureBoard(35, RESULT_DRAW), 0.5);

@@ -1,7 +1,6 @@
 // The strong searcher: mates and material wins at a fixed depth, only legal moves in games it
 // plays against itself, the position and node counts unchanged by repeating a search, and the
 // setting that selects it.
-#include <fstream>
 #include <random>
 
 #include "bench/strong_bench_run.h"
@@ -12,6 +11,7 @@
 #include "search/searcher.h"
 #include "search/strong/strong.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/strong_signature.h"
 
 namespace kh_test {
 namespace {
@@ -160,9 +160,8 @@ TEST_F(StrongSearch, ThinkUsesTheChosenSearcher) {
 // The node counts of the strong benchmark: any change to the strong search's order of work shows
 // here, and nothing of the classic search can move it.
 TEST_F(StrongSearch, BenchSignatureSlow) {
-    std::ifstream in(std::string(KH_TEST_DATA) + "/strong_bench_signature.txt");
-    long long expected = 0;
-    ASSERT_TRUE(in >> expected) << "tests/data/strong_bench_signature.txt";
+    const long long expected = StrongBenchSignature();
+    ASSERT_NE(expected, 0) << "tests/data/strong_bench_signature.txt";
     long long signature = 0;
     for (const auto& p : bench::Positions()) signature += bench::RunStrongSearch(p).nodes;
     EXPECT_EQ(signature, expected) << "strong_bench --signature gives the new value";

@@ -18,8 +18,12 @@
 #include "learn/train/hand_reference.h"
 #include "learn/train/network_trainer.h"
 #include "search/strong/evaluation/network/network_file.h"
+#include "tools/learn/flags.h"
 
 namespace {
+
+using learn_flags::RealNumber;
+using learn_flags::WholeNumber;
 
 struct Options {
     std::vector<std::string> data;
@@ -37,30 +41,19 @@ int Usage() {
     return 2;
 }
 
-bool Number(const char* text, long long low, long long high, long long& out) {
-    char* end = nullptr;
-    out = std::strtoll(text, &end, 10);
-    return end != text && *end == '\0' && out >= low && out <= high;
-}
-
-bool Real(const char* text, double low, double high, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text, &end);
-    return end != text && *end == '\0' && out >= low && out <= high;
-}
-
 bool ReadOption(Options& o, const char* name, const char* value) {
     long long n = 0;
     if (!std::strcmp(name, "--data")) return o.data.push_back(value), true;
     if (!std::strcmp(name, "--out")) return o.out = value, true;
-    if (!std::strcmp(name, "--mirror")) return Number(value, 0, 1, n) ? (o.load.mirror = n == 1, true) : false;
-    if (!std::strcmp(name, "--over-hand")) return Number(value, 0, 1, n) ? (o.load.over_hand = n == 1, true) : false;
-    if (!std::strcmp(name, "--rate")) return Real(value, 1e-9, 1, o.train.rate);
-    if (!std::strcmp(name, "--decay")) return Real(value, 0, 1, o.train.decay);
-    if (!std::strcmp(name, "--result-share")) return Real(value, 0, 1, o.load.result_share);
-    if (!std::strcmp(name, "--limit")) return Number(value, 0, 1LL << 40, o.load.limit);
+    if (!std::strcmp(name, "--mirror")) return WholeNumber(value, 0, 1, n) ? (o.load.mirror = n == 1, true) : false;
+    if (!std::strcmp(name, "--over-hand"))
+        return WholeNumber(value, 0, 1, n) ? (o.load.over_hand = n == 1, true) : false;
+    if (!std::strcmp(name, "--rate")) return RealNumber(value, 1e-9, 1, o.train.rate);
+    if (!std::strcmp(name, "--decay")) return RealNumber(value, 0, 1, o.train.decay);
+    if (!std::strcmp(name, "--result-share")) return RealNumber(value, 0, 1, o.load.result_share);
+    if (!std::strcmp(name, "--limit")) return WholeNumber(value, 0, 1LL << 40, o.load.limit);
     if (!std::strcmp(name, "--seed")) {
-        if (!Number(value, 0, 1LL << 62, n)) return false;
+        if (!WholeNumber(value, 0, 1LL << 62, n)) return false;
         o.train.seed = std::uint64_t(n);
         return true;
     }
@@ -76,9 +69,7 @@ bool ReadOption(Options& o, const char* name, const char* value) {
                               {"--hold-out", &o.load.hold_out, 0, 1000000}};
     for (const IntOption& i : ints) {
         if (std::strcmp(name, i.name)) continue;
-        if (!Number(value, i.low, i.high, n)) return false;
-        *i.field = int(n);
-        return true;
+        return WholeNumber(value, i.low, i.high, *i.field);
     }
     return false;
 }
@@ -112,12 +103,9 @@ void CompareQuantised(const FloatNetwork& net, const strong::Network& q, const s
 
 int main(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; i += 2) {
-        if (i + 1 >= argc || !ReadOption(o, argv[i], argv[i + 1])) {
-            std::fprintf(stderr, "kestrelhaven-train: %s is not understood\n", argv[i]);
-            return Usage();
-        }
-    }
+    if (!learn_flags::ReadPairs(argc, argv, "kestrelhaven-train",
+                                [&](const char* name, const char* value) { return ReadOption(o, name, value); }))
+        return Usage();
     if (o.data.empty() || o.out.empty()) return Usage();
     InitMoveTables();
     InitZobrist();

@@ -19,6 +19,7 @@
 #include "learn/data/training_file.h"
 #include "learn/tune/strong_tune_set.h"
 #include "learn/tune/texel.h"
+#include "tools/learn/flags.h"
 
 namespace {
 
@@ -42,14 +43,7 @@ int Usage() {
     return 2;
 }
 
-bool Number(const char* text, long long low, long long high, long long& out) {
-    char* end = nullptr;
-    out = std::strtoll(text, &end, 10);
-    return end != text && *end == '\0' && out >= low && out <= high;
-}
-
 bool ReadOption(Options& o, const char* name, const char* value) {
-    long long n = 0;
     if (!std::strcmp(name, "--data")) return o.data.push_back(value), true;
     if (!std::strcmp(name, "--freeze")) {
         o.texel.frozen.resize(STRONG_TERM_COUNT);
@@ -58,22 +52,10 @@ bool ReadOption(Options& o, const char* name, const char* value) {
         return false;
     }
     if (!std::strcmp(name, "--out")) return o.out = value, true;
-    if (!std::strcmp(name, "--rate")) {
-        char* end = nullptr;
-        o.texel.rate = std::strtod(value, &end);
-        return end != value && *end == '\0' && o.texel.rate > 0;
-    }
-    if (!std::strcmp(name, "--prior")) {
-        char* end = nullptr;
-        o.texel.prior = std::strtod(value, &end);
-        return end != value && *end == '\0' && o.texel.prior >= 0;
-    }
-    if (!std::strcmp(name, "--result-share")) {
-        char* end = nullptr;
-        o.result_share = std::strtod(value, &end);
-        return end != value && *end == '\0' && o.result_share >= 0 && o.result_share <= 1;
-    }
-    if (!std::strcmp(name, "--limit")) return Number(value, 0, 1LL << 40, o.limit);
+    if (!std::strcmp(name, "--rate")) return learn_flags::RealNumber(value, 1e-9, 1e9, o.texel.rate);
+    if (!std::strcmp(name, "--prior")) return learn_flags::RealNumber(value, 0, 1e9, o.texel.prior);
+    if (!std::strcmp(name, "--result-share")) return learn_flags::RealNumber(value, 0, 1, o.result_share);
+    if (!std::strcmp(name, "--limit")) return learn_flags::WholeNumber(value, 0, 1LL << 40, o.limit);
     struct IntOption {
         const char* name;
         int* field;
@@ -85,9 +67,7 @@ bool ReadOption(Options& o, const char* name, const char* value) {
                               {"--report", &o.report, 1, 1000000}};
     for (const IntOption& i : ints) {
         if (std::strcmp(name, i.name)) continue;
-        if (!Number(value, i.low, i.high, n)) return false;
-        *i.field = int(n);
-        return true;
+        return learn_flags::WholeNumber(value, i.low, i.high, *i.field);
     }
     return false;
 }
@@ -140,12 +120,9 @@ void PrintChanges(const std::array<Phased, STRONG_TERM_COUNT>& tuned) {
 
 int main(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; i += 2) {
-        if (i + 1 >= argc || !ReadOption(o, argv[i], argv[i + 1])) {
-            std::fprintf(stderr, "kestrelhaven-tune: %s is not understood\n", argv[i]);
-            return Usage();
-        }
-    }
+    if (!learn_flags::ReadPairs(argc, argv, "kestrelhaven-tune",
+                                [&](const char* name, const char* value) { return ReadOption(o, name, value); }))
+        return Usage();
     if (o.data.empty() || o.out.empty()) return Usage();
     InitMoveTables();
     InitZobrist();

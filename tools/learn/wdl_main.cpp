@@ -12,6 +12,7 @@
 
 #include "learn/data/training_file.h"
 #include "learn/wdl/wdl_fit.h"
+#include "tools/learn/flags.h"
 
 namespace {
 
@@ -27,24 +28,19 @@ int Usage() {
     return 2;
 }
 
+bool ReadOption(Options& o, const char* name, const char* value) {
+    if (!std::strcmp(name, "--data")) return o.data = value, true;
+    if (!std::strcmp(name, "--out")) return o.out = value, true;
+    if (!std::strcmp(name, "--bytes")) return learn_flags::WholeNumber(value, 0, 1LL << 50, o.bytes);
+    if (!std::strcmp(name, "--iterations")) return learn_flags::WholeNumber(value, 1, 100000000, o.iterations);
+    if (!std::strcmp(name, "--rate")) return learn_flags::RealNumber(value, 1e-9, 1e9, o.rate);
+    return false;
+}
+
 bool ReadOptions(int argc, char** argv, Options& o) {
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const char* name = argv[i];
-        const char* value = argv[i + 1];
-        if (!std::strcmp(name, "--data"))
-            o.data = value;
-        else if (!std::strcmp(name, "--out"))
-            o.out = value;
-        else if (!std::strcmp(name, "--bytes"))
-            o.bytes = std::atoll(value);
-        else if (!std::strcmp(name, "--iterations"))
-            o.iterations = std::atoi(value);
-        else if (!std::strcmp(name, "--rate"))
-            o.rate = std::atof(value);
-        else
-            return false;
-    }
-    return argc % 2 == 1 && !o.data.empty() && !o.out.empty() && o.iterations > 0 && o.rate > 0;
+    return learn_flags::ReadPairs(argc, argv, "kestrelhaven-wdl",
+                                  [&](const char* name, const char* value) { return ReadOption(o, name, value); }) &&
+           !o.data.empty() && !o.out.empty();
 }
 
 // The bytes of whole games a generator's progress file records, or -1 without one.

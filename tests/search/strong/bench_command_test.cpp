@@ -3,20 +3,13 @@
 // bench signature; the console's bench still only sets up its position.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 
 #include "tests/support/engine_run.h"
+#include "tests/support/strong_signature.h"
 
 namespace kh_test {
 namespace {
-
-long long StrongSignature() {
-    std::ifstream in(std::string(KH_TEST_DATA) + "/strong_bench_signature.txt");
-    long long expected = 0;
-    in >> expected;
-    return expected;
-}
 
 std::string LastLine(const std::string& out) {
     std::string text = out;
@@ -35,7 +28,7 @@ TEST(BenchCommand, CommandLineAndUciEndWithTheStrongSignature) {
     ASSERT_EQ(std::system(script.c_str()), 0);
     const std::string cli = LastLine(ReadAll(dir / "cli.txt"));
     ASSERT_TRUE(std::regex_match(cli, m, total)) << cli;
-    EXPECT_EQ(std::stoll(m[1].str()), StrongSignature());
+    EXPECT_EQ(std::stoll(m[1].str()), StrongBenchSignature());
 
     // Under UCI, also from a Chess960 game: the benchmark's positions are its own.
     for (const char* before : {"",
@@ -46,7 +39,7 @@ TEST(BenchCommand, CommandLineAndUciEndWithTheStrongSignature) {
         const std::string before_ready = uci.out.substr(0, uci.out.find("readyok"));
         const std::string uci_total = LastLine(before_ready);
         ASSERT_TRUE(std::regex_match(uci_total, m, total)) << uci.out;
-        EXPECT_EQ(std::stoll(m[1].str()), StrongSignature());
+        EXPECT_EQ(std::stoll(m[1].str()), StrongBenchSignature());
     }
 
     // The console's bench sets up the benchmark position and searches nothing.

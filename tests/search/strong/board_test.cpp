@@ -13,7 +13,7 @@
 #include "search/strong/position/perft.h"
 #include "tests/search/strong/generation_checks.h"
 #include "tests/search/strong/perft_suite.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/strong_board_fixture.h"
 
 namespace kh_test {
 namespace {
@@ -43,12 +43,8 @@ std::vector<std::uint32_t> FastLegalMoves(const strong::Position& p) {
     return moves;
 }
 
-class StrongBoard : public EngineTest {
+class StrongBoard : public StrongBoardTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        strong::InitAttacks();
-    }
     strong::Position pos_;
 };
 

@@ -14,7 +14,7 @@
 #include "search/strong/position/perft.h"
 #include "tests/search/strong/generation_checks.h"
 #include "tests/search/strong/perft_suite.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/strong_board_fixture.h"
 
 namespace kh_test {
 namespace {
@@ -50,12 +50,8 @@ std::vector<std::string> Fields(const std::string& fen) {
     return fields;
 }
 
-class Chess960Board : public EngineTest {
+class Chess960Board : public StrongBoardTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        strong::InitAttacks();
-    }
     void TearDown() override {
         strong::EndChess960Game();
         EngineTest::TearDown();

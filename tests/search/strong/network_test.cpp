@@ -11,7 +11,7 @@
 #include "search/strong/evaluation/network_eval.h"
 #include "search/strong/position/game_position.h"
 #include "search/strong/position/movegen.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/strong_board_fixture.h"
 
 namespace kh_test {
 namespace {
@@ -36,18 +36,7 @@ std::int64_t Score(const strong::Network& net, const strong::Position& p) {
     return strong::OutputSumScalar(net, acc.sums[p.side].data(), acc.sums[p.side ^ 1].data());
 }
 
-class StrongNetwork : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        strong::InitAttacks();
-    }
-    // Large (a state stack each): made once for all tests.
-    static strong::Position& Board() {
-        static const auto p = std::make_unique<strong::Position>();
-        return *p;
-    }
-};
+class StrongNetwork : public StrongBoardTest {};
 
 // Every legal move at every ply is made and its sums compared with the board's; the game then
 // goes on by a random move, a null move now and then, and plies whose sums nobody asks for, so
