@@ -22,10 +22,17 @@ if [ -z "$(ls -A "$dir/corpus")" ]; then
   cp "$build/fuzz/run/$target/corpus/"* "$dir/corpus/" 2>/dev/null || true
 fi
 
+# A few inputs of some targets take a hundred times the median (the untimed searches of boards
+# crowded with queens: a second or two under the sanitizers, most inputs a millisecond). With
+# the power schedule scaled by each input's time, libFuzzer picks the quick ones more often and
+# the slow ones less, so they stay in the corpus and are still mutated without the campaign
+# spending most of its time on them: on the search target about four times the inputs a second.
+schedule=-entropic_scale_per_exec_time=1
+
 start=$(date +%s)
 pids=()
 for ((w = 1; w <= workers; w++)); do
-  "$fuzzer" -runs=$((runs / workers)) -seed="$w$start" -reload=1 -timeout=60 -rss_limit_mb=2048 \
+  "$fuzzer" -runs=$((runs / workers)) -seed="$w$start" -reload=1 $schedule -timeout=60 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/worker$w.log" 2>&1 &
   pids+=($!)
 done
@@ -37,7 +44,7 @@ executed=$(cat "$dir"/worker*.log | awk '/stat::number_of_executed_units/ {n += 
 coverage=$(grep -h -o 'cov: [0-9]* ft: [0-9]*' "$dir"/worker*.log | sort -t' ' -k2 -n | tail -1)
 findings=$(find "$dir/artifacts" -type f | wc -l)
 line="$target: $executed inputs in ${seconds} s, $((executed / (seconds > 0 ? seconds : 1))) per second,"
-line+=" $workers workers, $coverage, $findings findings"
+line+=" $workers workers, $coverage, $findings findings, $schedule"
 echo "$line"
 echo "$(date -u +%FT%TZ) $(git -C "$(dirname "$0")" rev-parse --short HEAD 2>/dev/null || echo -) $line" >>"$dir/history"
 awk '{n += $4} END {printf "%s: %d inputs in %d campaigns so far\n", t, n, NR}' t="$target" "$dir/history"
