@@ -8,6 +8,10 @@
 #   tools/fuzz_campaign.sh TARGET RUNS WORKERS [BUILD_DIR]
 #   tools/fuzz_campaign.sh fen 10000000 3
 set -euo pipefail
+# The whole script is one block, read before any of it runs: a campaign takes hours, and bash
+# reads a script as it goes, so a checkout that changed this file under a running campaign
+# would otherwise have it go on from the middle of the new text.
+{
 [ $# -ge 3 ] || { sed -n '2,8p' "$0"; exit 2; }
 target=$1 runs=$2 workers=$3 build=${4:-build-fuzz}
 fuzzer=$(realpath -m "$build/fuzz/fuzz_$target")
@@ -50,3 +54,4 @@ echo "$(date -u +%FT%TZ) $(git -C "$(dirname "$0")" rev-parse --short HEAD 2>/de
 awk '{n += $4} END {printf "%s: %d inputs in %d campaigns so far\n", t, n, NR}' t="$target" "$dir/history"
 [ "$findings" -eq 0 ] || ls "$dir/artifacts"
 exit $status
+}
