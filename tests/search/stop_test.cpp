@@ -196,5 +196,40 @@ TEST_F(Stopping, TheFirstIterationOfACrowdedBoardEndsAtTheBudget) {
     search_mode = saved_mode;
 }
 
+// A search of a few hundred nodes never reaches a poll of the clock: the readings its own
+// reports take (an iteration's line, a window's failure, even where the console prints no such
+// line) are all it sees of the time, and one that shows the hard limit passed must end it. The
+// search fuzz target found a pair that went on for seven readings past the limit: a kingless
+// board of queens with a pawn about to promote, searched with the console's output, then the
+// reply searched on the table the first search left.
+TEST_F(Stopping, ASearchTooSmallToPollTheClockEndsAtItsBudget) {
+    constexpr int BUDGET = 11;
+    constexpr std::uint32_t UNWINDING = 4;
+    const int saved_mode = search_mode;
+    for (const int mode : {SEARCH_CLASSIC, SEARCH_STRONG}) {
+        search_mode = mode;
+        max_time = BUDGET;
+        max_depth = 16;
+        LoadFenText("qq/QQQP/ w");
+        for (int search = 0; search < 2; ++search) {
+            SCOPED_TRACE(std::to_string(mode) + " search " + std::to_string(search));
+            std::uint32_t answer = 0, took = 0;
+            {
+                SteppingClock steps;
+                const std::uint32_t start = steps.Now();
+                ::testing::internal::CaptureStdout();
+                answer = Think(THINK_CONSOLE);
+                ::testing::internal::GetCapturedStdout();
+                took = steps.Now() - start;
+            }
+            EXPECT_LE(took, BUDGET + UNWINDING);
+            ASSERT_EQ(IsLegalMove(answer), 1) << Text(answer);
+            ASSERT_TRUE(MakeMove(MoveFromId(answer)));
+            ply = 0;
+        }
+    }
+    search_mode = saved_mode;
+}
+
 }  // namespace
 }  // namespace kh_test
