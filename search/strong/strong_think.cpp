@@ -337,7 +337,7 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
         if (strength.nodes > 0 && all_nodes >= strength.nodes) break;
         // A mate found within the depth searched cannot be bettered by searching deeper.
         if (!limits.infinite && IsMate(score) && MateDistance(score) <= depth) break;
-        if (!MayStartIteration(shared.time, changes, now)) break;
+        if (!MayStartIteration(shared.time, changes)) break;
     }
     shared.stop.store(true);
     for (std::thread& t : helpers) t.join();

@@ -72,16 +72,17 @@ TimePlan PlanTime(const GoLimits& limits, std::uint32_t start_ms) {
     return plan;
 }
 
-bool MayStartIteration(const TimePlan& plan, int best_changes, std::uint32_t now) {
+// Subtract as unsigned: the millisecond clock wraps, and the difference survives the wrap.
+int ElapsedMs(const TimePlan& plan) { return int(GetMs() - plan.start_ms); }
+
+bool MayStartIteration(const TimePlan& plan, int best_changes) {
     if (!Timed(plan)) return true;
     const int hard = int(plan.budget.hard_ms);
-    // Subtract as unsigned: the millisecond clock wraps, and the difference survives the wrap.
-    const int elapsed = int(now - plan.start_ms);
-    if (plan.fixed) return elapsed < hard;
+    if (plan.fixed) return ElapsedMs(plan) < hard;
     // A best move that keeps changing earns more time, a settled one less.
     const int percent = best_changes == 0 ? 70 : best_changes == 1 ? 110 : 150;
     const long long budget = (long long)plan.budget.soft_ms * percent / 100;
-    return elapsed < (budget < hard ? budget : hard);
+    return ElapsedMs(plan) < (budget < hard ? budget : hard);
 }
 
 bool HardLimitReached(const TimePlan& plan, std::uint32_t now) {

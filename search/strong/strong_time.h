@@ -17,11 +17,12 @@ struct TimePlan {
 };
 
 TimePlan PlanTime(const GoLimits& limits, std::uint32_t start_ms);
+int ElapsedMs(const TimePlan& plan);
 // After an iteration: may another start? best_changes counts the iterations of the last few
-// whose best move differed from the one before; `now` is the clock's reading the iteration's
-// report was made with. The search acts on every reading it takes: one taken for a report
-// that showed the time gone and let the search go on would let a search of a few hundred
-// nodes, which never reaches a poll of the clock, run past its hard limit.
-bool MayStartIteration(const TimePlan& plan, int best_changes, std::uint32_t now);
+// whose best move differed from the one before.
+bool MayStartIteration(const TimePlan& plan, int best_changes);
+bool HardLimitReached(const TimePlan& plan);
+// The same at a reading of the clock the caller took for a report: the search acts on every
+// reading it takes, since a search of a few hundred nodes never reaches a poll of the clock,
+// and a report's reading may be the only one to show its time gone.
 bool HardLimitReached(const TimePlan& plan, std::uint32_t now);
-bool HardLimitReached(const TimePlan& plan);  // at the clock's reading now
