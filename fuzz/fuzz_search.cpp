@@ -8,7 +8,9 @@
 // outlasts; the same budget on the stepping clock, where the time a search takes is exact and
 // the first iteration, like every other, must end at the budget itself; and no time at all,
 // only a depth of 1 or a node count (through the interface's searcher seam), which an endless
-// tree must still end (the fuzzer's own timeout catches one that does not).
+// tree must still end (the fuzzer's own timeout catches one that does not). A budget may also
+// go through the seam, as UCI's movetime, with a listener for the root moves as UCI has: the
+// strong searcher reads the clock for each root move then.
 #include <climits>
 #include <string>
 
@@ -41,7 +43,7 @@ struct Limits {
     bool second_search;  // play the move and search the reply too, on the table the first left
     bool strong;         // the strong searcher instead of the classic one
     Kind kind;
-    bool by_nodes;  // with NO_TIME: the seam's go with a node limit rather than Think at depth 1
+    bool by_seam;  // the searcher seam's go (a node limit, or the budget as movetime) rather than Think
 };
 
 // Reads past the budget on the stepping clock: the unwinding's own looks at the clock.
@@ -66,15 +68,21 @@ Limits ReadLimits(const std::uint8_t* data) {
     l.kind = (data[2] & 0x30) == 0x10   ? Kind::STEPPING_CLOCK
              : (data[2] & 0x30) == 0x20 ? Kind::NO_TIME
                                         : Kind::FAST_CLOCK;
-    l.by_nodes = (data[2] & 0x40) != 0;
+    l.by_seam = (data[2] & 0x40) != 0;
     if (l.kind == Kind::NO_TIME) l.depth = 1;
     return l;
 }
 
 std::uint32_t Search(const Limits& l) {
-    if (l.kind != Kind::NO_TIME || !l.by_nodes) return Think(l.output);
+    if (!l.by_seam) return Think(l.output);
     GoLimits go;
-    go.nodes = NODE_LIMIT;
+    if (l.kind == Kind::NO_TIME) {
+        go.nodes = NODE_LIMIT;
+    } else {
+        go.move_time_ms = l.budget_ms;
+        go.depth = l.depth;
+        go.root_move = [](std::uint32_t, int) {};
+    }
     return ActiveSearcher().go(go, nullptr).best;
 }
 

@@ -107,8 +107,12 @@ void RewardQuiet(Worker& w, int ply, Move best, int depth, const Move* tried, in
 }
 
 void AnnounceRootMove(const Worker& w, Move m, int number) {
-    const SharedSearch& s = *w.shared;
-    if (w.index != 0 || !s.root_move || GetMs() - s.start_ms < ROOT_MOVE_QUIET_MS) return;
+    SharedSearch& s = *w.shared;
+    if (w.index != 0 || !s.root_move) return;
+    const std::uint32_t now = GetMs();
+    // A search too small to poll the clock may learn only here that its time is gone.
+    if (HardLimitReached(s.time, now)) s.stop.store(true, std::memory_order_relaxed);
+    if (now - s.start_ms < ROOT_MOVE_QUIET_MS) return;
     s.root_move(ToGameMove(w.pos, m), number);
 }
 

@@ -231,5 +231,31 @@ TEST_F(Stopping, ASearchTooSmallToPollTheClockEndsAtItsBudget) {
     search_mode = saved_mode;
 }
 
+// Under UCI the strong searcher reads the clock at each root move to keep its first second
+// quiet; on a board of sixty root moves whose search never polls the clock those readings
+// alone pass the budget, and the one that does must end the search.
+TEST_F(Stopping, TheRootMovesReadingsEndAnUnpolledSearchAtItsBudget) {
+    constexpr std::uint32_t BUDGET = 11, UNWINDING = 4;
+    GoLimits limits;
+    limits.move_time_ms = BUDGET;
+    limits.root_move = [](std::uint32_t, int) {};
+    LoadFenText("qq/QQQP/ w");
+    for (int search = 0; search < 2; ++search) {
+        SCOPED_TRACE(search);
+        SearchOutcome out{};
+        std::uint32_t took = 0;
+        {
+            SteppingClock steps;
+            const std::uint32_t start = steps.Now();
+            out = FindSearcher("strong")->go(limits, nullptr);
+            took = steps.Now() - start;
+        }
+        EXPECT_LE(took, BUDGET + UNWINDING);
+        ASSERT_EQ(IsLegalMove(out.best), 1) << Text(out.best);
+        ASSERT_TRUE(MakeMove(MoveFromId(out.best)));
+        ply = 0;
+    }
+}
+
 }  // namespace
 }  // namespace kh_test
