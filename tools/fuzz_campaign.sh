@@ -34,18 +34,21 @@ fi
 schedule=-entropic_scale_per_exec_time=1
 
 start=$(date +%s)
+# Each campaign's logs are kept apart: a finding's report stays beside the next campaign's.
+logs="$dir/logs/$(date -u -d "@$start" +%Y%m%dT%H%M%SZ)"
+mkdir -p "$logs"
 pids=()
 for ((w = 1; w <= workers; w++)); do
   "$fuzzer" -runs=$((runs / workers)) -seed="$w$start" -reload=1 $schedule -timeout=60 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/worker$w.log" 2>&1 &
+    -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$logs/worker$w.log" 2>&1 &
   pids+=($!)
 done
 status=0
 for p in "${pids[@]}"; do wait "$p" || status=1; done
 seconds=$(($(date +%s) - start))
 
-executed=$(cat "$dir"/worker*.log | awk '/stat::number_of_executed_units/ {n += $2} END {print n + 0}')
-coverage=$(grep -h -o 'cov: [0-9]* ft: [0-9]*' "$dir"/worker*.log | sort -t' ' -k2 -n | tail -1)
+executed=$(cat "$logs"/worker*.log | awk '/stat::number_of_executed_units/ {n += $2} END {print n + 0}')
+coverage=$(grep -h -o 'cov: [0-9]* ft: [0-9]*' "$logs"/worker*.log | sort -t' ' -k2 -n | tail -1)
 findings=$(find "$dir/artifacts" -type f | wc -l)
 line="$target: $executed inputs in ${seconds} s, $((executed / (seconds > 0 ? seconds : 1))) per second,"
 line+=" $workers workers, $coverage, $findings findings, $schedule"
