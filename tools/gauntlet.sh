@@ -26,7 +26,10 @@
 # under UCI the book is off and every opening of tools/openings.txt is played with both colours
 # (the UCI games need Node.js and chess.js: bash tools/setup.sh).
 set -u
-
+# The whole script is one block, read before any of it runs: bash reads a script as it goes,
+# and a checkout that changed this file under a running gauntlet would have it go on from the
+# middle of the new text.
+{
 MODE=strong ELO=0 GAMES=20 JOBS=4 OPPONENTS=fairymax,phalanx,sjeng,gnuchess TC=0:10 INC=0.1
 STALL=${KH_GAUNTLET_STALL:-120}  # seconds without a line in a match's debug log: stuck
 REPORT_ONLY=0
@@ -245,3 +248,5 @@ score_games() {  # opponent
     # The runner's own table adds the UCI games' other faults (illegal moves, crashes, stalls).
     [ -f "$OUT/uci-match.log" ] && sed -n '/^Finished in/,$p' "$OUT/uci-match.log" | sed 's/^/  /'
 } | tee "$OUT/summary.txt"
+exit
+}
