@@ -49,12 +49,17 @@ seconds=$(($(date +%s) - start))
 
 executed=$(cat "$logs"/worker*.log | awk '/stat::number_of_executed_units/ {n += $2} END {print n + 0}')
 coverage=$(grep -h -o 'cov: [0-9]* ft: [0-9]*' "$logs"/worker*.log | sort -t' ' -k2 -n | tail -1)
-findings=$(find "$dir/artifacts" -type f | wc -l)
+# This campaign's own artifacts. An input slower than libFuzzer's ten seconds is kept as a slow
+# unit and counted apart: a finding is a crash, a broken invariant, a leak or an input past the
+# timeout.
+new_artifacts() { find "$dir/artifacts" -type f -newermt "@$start" "$@"; }
+findings=$(new_artifacts ! -name 'slow-unit-*' | wc -l)
+slow=$(new_artifacts -name 'slow-unit-*' | wc -l)
 line="$target: $executed inputs in ${seconds} s, $((executed / (seconds > 0 ? seconds : 1))) per second,"
-line+=" $workers workers, $coverage, $findings findings, $schedule"
+line+=" $workers workers, $coverage, $findings findings, $slow slow units, $schedule"
 echo "$line"
 echo "$(date -u +%FT%TZ) $(git -C "$(dirname "$0")" rev-parse --short HEAD 2>/dev/null || echo -) $line" >>"$dir/history"
 awk '{n += $4} END {printf "%s: %d inputs in %d campaigns so far\n", t, n, NR}' t="$target" "$dir/history"
-[ "$findings" -eq 0 ] || ls "$dir/artifacts"
+[ "$findings" -eq 0 ] || new_artifacts ! -name 'slow-unit-*' 
 exit $status
 }
