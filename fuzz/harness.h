@@ -39,6 +39,7 @@
 #include "search/searcher.h"
 #include "search/strong/strong_tt.h"
 #include "search/think.h"
+#include "search/threads.h"
 
 // Each target states the longest input its reader can use; the fuzzer is told so unless the
 // command line says otherwise, so it does not spend its time on bytes nobody reads.
@@ -300,6 +301,9 @@ inline void Reset() {
     const int table_mb = settings.table_mb;
     settings = Settings{};
     settings.table_mb = table_mb;
+    // The thread count lives beside the settings; left as an earlier input's cores or Threads
+    // set it, every later search would start and end a dozen threads, and would not replay alone.
+    SetSearchThreads(1);
     ShortSearches();
 }
 

@@ -75,7 +75,8 @@ struct SessionEnd {
 // slashes (1/2-1/2, 40/5) may stay as given.
 inline SessionEnd RunSession(std::string text, Names names) {
     if (names == Names::LOCAL) KeepNamesLocal(text);
-    if (names == Names::UCI) CapUciOptions(text);
+    // The console enters UCI through its own word, with the same options to cap.
+    if (names != Names::AS_GIVEN) CapUciOptions(text);
     if (text.empty()) text.push_back(' ');
     // Only the book compiler writes. A session that cannot name it reads the files of a kept
     // folder, seeded once; one that can gets a fresh folder seeded the same way.
