@@ -53,9 +53,11 @@ void Poll(Worker& w) {
         w.published_nodes.store(w.nodes, std::memory_order_relaxed);
         w.published_qnodes.store(w.qnodes, std::memory_order_relaxed);
         if (w.index == 0) {
-            bool stop = abort_search.load(std::memory_order_relaxed) || HardLimitReached(s.time);
-            if (s.node_limit > 0 && AllNodes() >= s.node_limit) stop = true;
-            if (stop) s.stop.store(true, std::memory_order_relaxed);
+            if (abort_search.load(std::memory_order_relaxed))
+                s.stop.store(true, std::memory_order_relaxed);
+            else
+                StopAtHardLimit(s, GetMs());
+            if (s.node_limit > 0 && AllNodes() >= s.node_limit) s.stop.store(true, std::memory_order_relaxed);
         }
     }
     if (s.stop.load(std::memory_order_relaxed)) w.stopped = true;
@@ -110,8 +112,7 @@ void AnnounceRootMove(const Worker& w, Move m, int number) {
     SharedSearch& s = *w.shared;
     if (w.index != 0 || !s.root_move) return;
     const std::uint32_t now = GetMs();
-    // A search too small to poll the clock may learn only here that its time is gone.
-    if (HardLimitReached(s.time, now)) s.stop.store(true, std::memory_order_relaxed);
+    StopAtHardLimit(s, now);
     if (now - s.start_ms < ROOT_MOVE_QUIET_MS) return;
     s.root_move(ToGameMove(w.pos, m), number);
 }

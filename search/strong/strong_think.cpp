@@ -276,9 +276,8 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
             report(StrongInfo{main.root_depth, main.seldepth, value, all_nodes, all_qnodes, all_nodes - nodes_before,
                               all_qnodes - qnodes_before, int(now - start), int(now - iteration_start),
                               StrongHashfull(), line.moves.data(), line.length, 0, bound});
-            // The reading that shows the hard limit passed ends the search, whose next node
-            // sees the stop: the widened window's search may be one that never polls the clock.
-            if (HardLimitReached(shared.time, now)) shared.stop.store(true, std::memory_order_relaxed);
+            // The widened window's search may be one that never polls the clock.
+            StopAtHardLimit(shared, now);
         };
     }
     for (int depth = 1; depth <= last_depth; ++depth) {

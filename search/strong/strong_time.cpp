@@ -88,5 +88,3 @@ bool MayStartIteration(const TimePlan& plan, int best_changes) {
 bool HardLimitReached(const TimePlan& plan, std::uint32_t now) {
     return Timed(plan) && int(now - plan.start_ms) >= int(plan.budget.hard_ms);
 }
-
-bool HardLimitReached(const TimePlan& plan) { return HardLimitReached(plan, GetMs()); }

@@ -21,8 +21,5 @@ int ElapsedMs(const TimePlan& plan);
 // After an iteration: may another start? best_changes counts the iterations of the last few
 // whose best move differed from the one before.
 bool MayStartIteration(const TimePlan& plan, int best_changes);
-bool HardLimitReached(const TimePlan& plan);
-// The same at a reading of the clock the caller took for a report: the search acts on every
-// reading it takes, since a search of a few hundred nodes never reaches a poll of the clock,
-// and a report's reading may be the only one to show its time gone.
+// At a reading of the clock: the search's own readings all go through StopAtHardLimit.
 bool HardLimitReached(const TimePlan& plan, std::uint32_t now);

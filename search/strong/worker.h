@@ -28,6 +28,13 @@ struct SharedSearch {
     void (*root_move)(std::uint32_t move, int number);  // nullptr when nobody listens
 };
 
+// The search acts on every reading of the clock it takes, not only on its polls: a search of a
+// few hundred nodes never reaches a poll, and a report's reading may be the only one to show
+// its time gone. The threads see the stop at their next node.
+inline void StopAtHardLimit(SharedSearch& s, std::uint32_t now) {
+    if (HardLimitReached(s.time, now)) s.stop.store(true, std::memory_order_relaxed);
+}
+
 struct Frame {
     int static_eval;
     Move move;  // the move that led to this ply; NO_MOVE after a null move and at the root
