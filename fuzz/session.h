@@ -35,12 +35,15 @@ inline void CapUciOptions(std::string& text) {
         const std::size_t value = lower.find(" value ");
         if (lower.find("setoption") != std::string::npos && value != std::string::npos) {
             if (lower.find("hash") != std::string::npos) {
-                std::size_t digits = begin + value + 7;
-                while (digits < end && text[digits] == ' ') ++digits;
-                std::size_t stop = digits;
+                // The number as the driver reads it: after any blanks, with its sign.
+                std::size_t number = begin + value + 7;
+                while (number < end && IsBlankChar(text[number])) ++number;
+                std::size_t stop = number;
+                if (stop < end && (text[stop] == '+' || text[stop] == '-')) ++stop;
+                const std::size_t digits = stop;
                 while (stop < end && std::isdigit(static_cast<unsigned char>(text[stop]))) ++stop;
-                if (stop - digits > 2 || (stop > digits && std::atoi(text.substr(digits, stop - digits).c_str()) > 16))
-                    text.replace(digits, stop - digits, "16");
+                if (stop - digits > 2 || (stop > digits && std::atoi(text.substr(number, stop - number).c_str()) > 16))
+                    text.replace(number, stop - number, "16");
             }
             if (lower.find("bookfile") != std::string::npos) KeepNamesLocal(text, begin, end);
         }

@@ -1,7 +1,8 @@
-# Each input replays alone: a setting one input changes is back at its default for the next, so
-# an artifact found late in a campaign fails the same way when it is run by itself. Each case
-# runs two inputs through one target's process, in order, with the sessions' output shown, and
-# looks at what the second one printed.
+# What the harness promises its campaigns. Each input replays alone: a setting one input
+# changes is back at its default for the next, so an artifact found late in a campaign fails the
+# same way when it is run by itself. And a session asks for no table larger than the cap, however
+# it writes the number. Each case runs two inputs through one target's process, in order, with
+# the sessions' output shown, and looks at what they printed.
 set(threads_set "option name Threads type spin default 3 ")
 # target  first input  second input  text the output must not hold
 set(cases
@@ -9,7 +10,9 @@ set(cases
     "console|xboard\ncores 3\nquit\n|uci\nquit\n|${threads_set}"
     # A table of gigabytes is refused by the fuzzer as running out of memory; the console's
     # UCI session gets the UCI target's cap.
-    "console|uci\nsetoption name Hash value 4000\nisready\nquit\n|quit\n|out-of-memory")
+    "console|uci\nsetoption name Hash value 4000\nisready\nquit\n|quit\n|out-of-memory"
+    # The driver reads the number after any blanks and with its sign, and so does the cap.
+    "uci|setoption name Hash value \t+4000\nisready\nquit\n|quit\n|out-of-memory")
 set(ENV{KH_FUZZ_VERBOSE} 1)
 set(n 0)
 foreach(case IN LISTS cases)
@@ -31,6 +34,6 @@ foreach(case IN LISTS cases)
     RESULT_VARIABLE rc)
   string(FIND "${out}${err}" "${unwanted}" at)
   if(NOT rc EQUAL 0 OR NOT at EQUAL -1)
-    message(FATAL_ERROR "fuzz_${target}, case ${n} (exit ${rc}): the second input printed \"${unwanted}\"\n${out}${err}")
+    message(FATAL_ERROR "fuzz_${target}, case ${n} (exit ${rc}): the inputs printed \"${unwanted}\"\n${out}${err}")
   endif()
 endforeach()
