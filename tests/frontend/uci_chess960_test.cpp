@@ -115,6 +115,10 @@ const RefusedCase refused[] = {
     {"fen 4k3/8/8/8/8/8/8/rR2K3 w B - 0 1 moves e1b1",
      "info string move 1 (e1b1) is not legal here; it and the moves after it were not played",
      "4k3/8/8/8/8/8/8/rR2K3 w Q - 0 1"},
+    // The king already stands on c1; its rook leaving b1 opens the line from a1.
+    {"fen 4k3/8/8/8/8/8/8/rRK5 w B - 0 1 moves c1b1 a1c1",
+     "info string move 1 (c1b1) is not legal here; it and the moves after it were not played",
+     "4k3/8/8/8/8/8/8/rRK5 w Q - 0 1"},
     // The other rook stands where this one would land.
     {"fen n1bb1rkr/qpnppppp/2p5/p7/P1P5/5P2/1P1PPRPP/NQBBNRK1 b kq - 2 9 moves g8h8",
      "info string move 1 (g8h8) is not legal here; it and the moves after it were not played",
@@ -148,6 +152,10 @@ TEST(UciChess960, PerftCountsThePublishedLeaves) {
         {"2nnrbkr/p1qppppp/8/1ppb4/6PP/3PP3/PPP2P2/BQNNRBKR w HEhe - 1 9", 4, 667366},
         {"b1q1rrkb/pppppppp/3nn3/8/P7/1PPP4/4PPPP/BQNNRKRB w GE - 1 9", 4, 273318},
         {"rkrnnqbb/pppppppp/8/8/8/8/PPPPPPPP/RKRNNQBB w CAca - 0 1", 4, 201143},
+        // Counted with Stockfish 15.1: castling on c1/c8 would leave the king in check.
+        {"4k3/8/8/8/8/8/8/rRK5 w B - 0 1", 1, 5},
+        {"Qrk5/8/8/8/8/8/8/4K3 b b - 0 1", 1, 4},
+        {"r1rkr3/2p1p3/1N6/8/8/8/1P6/rRK5 w B - 0 1", 4, 81565},
     };
     Chess960Engine e;
     for (const Case& c : cases) {

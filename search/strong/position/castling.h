@@ -14,7 +14,7 @@ namespace strong {
 struct CastleRule {
     int king_from = NO_SQUARE, king_to = NO_SQUARE, rook_from = NO_SQUARE, rook_to = NO_SQUARE;
     Bitboard empty = 0;  // every square king and rook pass or reach, except their own
-    Bitboard safe = 0;   // the squares the king crosses and lands on
+    Bitboard safe = 0;   // the squares the king crosses and lands on, its landing square always
 };
 
 // The castlings by right, White's king side, queen side, then Black's: rule i is right 1 << i,
@@ -50,7 +50,9 @@ constexpr CastleRule MakeCastleRule(int king_from, int rook_from) {
     r.rook_to = rank_start + (king_side ? 5 : 3);
     const Bitboard own = SquareBB(king_from) | SquareBB(rook_from);
     r.empty = (SpanBB(king_from, r.king_to) | SpanBB(rook_from, r.rook_to)) & ~own;
-    r.safe = SpanBB(king_from, r.king_to) & ~SquareBB(king_from);
+    // The landing square always, even when it is the king's own: a king that stays put can
+    // still be left in check once its rook leaves the square beside it.
+    r.safe = (SpanBB(king_from, r.king_to) & ~SquareBB(king_from)) | SquareBB(r.king_to);
     return r;
 }
 

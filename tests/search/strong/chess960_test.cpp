@@ -41,6 +41,14 @@ const PublishedCounts published[] = {
     {"1nbbnrkr/p1p1ppp1/3p4/1p3P1p/3Pq2P/8/PPP1P1P1/QNBBNRKR w HFhf - 0 9", {28, 1120, 31058, 1171749, 34030312}},
     {"qnbnr1kr/ppp1b1pp/4p3/3p1p2/8/2NPP3/PPP1BPPP/QNB1R1KR w HEhe - 1 9", {29, 899, 26578, 824055, 24851983}},
     {"n1bb1rkr/qpnppppp/2p5/p7/P1P5/5P2/1P1PPRPP/NQBBN1KR w Hhf - 1 9", {27, 697, 18724, 505089, 14226907}},
+    // Counted with Stockfish 15.1 (UCI_Chess960, go perft): the king already on its landing
+    // square and its rook all that stands between it and an enemy rook or queen, so the
+    // castling would leave it in check; then the king side's version of the same line.
+    {"r1rkr3/2p1p3/1N6/8/8/8/1P6/rRK5 w B - 0 1", {12, 261, 3518, 81565, 1286644}},
+    {"4k3/8/8/8/8/8/8/rRK5 w B - 0 1", {5, 57, 821, 12489, 201102}},
+    {"Qrk5/8/8/8/8/8/8/4K3 b b - 0 1", {4, 65, 876, 19079, 256258}},
+    {"1r1k4/8/8/8/8/8/8/qRK1R3 w EB - 0 1", {16, 375, 6427, 171194, 3269293}},
+    {"4k3/8/8/8/8/8/8/5KRr w G - 0 1", {5, 57, 821, 12355, 199438}},
 };
 
 std::vector<std::string> Fields(const std::string& fen) {
@@ -175,6 +183,9 @@ const CastlingCase castlings[] = {
     // put the king in check.
     {"4k3/8/8/8/8/8/8/rR2K3 w B - 0 1", "e1b1", nullptr},
     {"4k3/8/8/8/8/8/r7/1R2K3 w B - 0 1", "e1b1", "4k3/8/8/8/8/8/r7/2KR4 b - - 1 1"},
+    // The king stays on c1 and its rook leaves b1: the rook on a1 would then give check.
+    {"4k3/8/8/8/8/8/8/rRK5 w B - 0 1", "c1b1", nullptr},
+    {"Qrk5/8/8/8/8/8/8/4K3 b b - 0 1", "c8b8", nullptr},
     // The king lands where the other rook stands; the king side is open.
     {"4k3/8/8/8/8/8/8/RKR5 w CA - 0 1", "b1a1", nullptr},
     {"4k3/8/8/8/8/8/8/RKR5 w CA - 0 1", "b1c1", "4k3/8/8/8/8/8/8/R4RK1 b - - 1 1"},
