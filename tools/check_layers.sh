@@ -21,7 +21,7 @@ search              board settings eval book book/own
 search/classic      board settings eval search
 search/strong/position board
 search/strong/evaluation/network board
-search/strong       board settings search search/strong/position search/strong/evaluation/network
+search/strong       board settings book/files search search/strong/position search/strong/evaluation/network
 search/registry     board search search/classic search/strong
 frontend            board settings eval book book/files book/own book/pgn book/polyglot search search/classic search/strong/position
 learn               board settings eval book book/files book/own book/pgn book/polyglot search search/classic search/strong search/strong/position search/strong/evaluation/network frontend

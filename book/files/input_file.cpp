@@ -26,6 +26,15 @@ void ReportFileProblem(const char* action, const char* name, const char* reason)
     std::fprintf(stderr, "Cannot %s %s: %s\n", action, name, reason);
 }
 
+std::string RegularFileProblem(const char* path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) return std::strerror(ENOENT);
+    if (ec) return ec.message();
+    if (status.type() != fs::file_type::regular) return TypeName(status.type());
+    return "";
+}
+
 std::FILE* OpenInputFile(const char* path, const char* mode, Report report) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);

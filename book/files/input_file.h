@@ -2,6 +2,7 @@
 // one cannot be read.
 #pragma once
 #include <cstdio>
+#include <string>
 
 // Which failures to open say why on standard error: quiet (a second look at a file already
 // reported), all but a missing file (the engine's own files, whose absence their own messages
@@ -12,6 +13,10 @@ enum class Report { QUIET, UNUSUAL, ALL };
 // never end, and a folder opens but reads as nothing. A file that is not there is reported
 // only with Report::ALL.
 std::FILE* OpenInputFile(const char* path, const char* mode, Report report);
+// Why `path` is not a regular file that can be opened ("it is a folder", "it is a FIFO", the
+// system's reason when it is not there), or "" when it is one. Asked before opening: opening a
+// FIFO blocks until a writer comes, and a device may never end.
+std::string RegularFileProblem(const char* path);
 // The same for a file read from start to end once, as the book builder reads its games: any
 // stream will do (a FIFO, a process substitution's /dev/fd/N, a device), only not a folder.
 std::FILE* OpenInputStream(const char* path);

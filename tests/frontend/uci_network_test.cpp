@@ -2,7 +2,9 @@
 // the network in use, takes a network file and shows it as the option's value, and UseNetwork
 // and NetworkShare decide whether the strong searcher's scores come from it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -82,10 +84,49 @@ TEST_F(UciNetwork, EvalFileRefusesWhatItCannotUseAndKeepsTheNetwork) {
                                                    "; the network stays " + (engine_.Dir() / "good.nnue").string());
     }
     engine_.Send("setoption name EvalFile value /nonexistent/net.nnue");
-    EXPECT_EQ(engine_.Last("info string"),
-              "info string EvalFile not set: cannot read the network file /nonexistent/net.nnue; the network stays " +
-                  (engine_.Dir() / "good.nnue").string());
+    EXPECT_EQ(
+        engine_.Last("info string"),
+        "info string EvalFile not set: cannot read the network file /nonexistent/net.nnue: No such file or directory; "
+        "the network stays " +
+            (engine_.Dir() / "good.nnue").string());
     EXPECT_EQ(OptionLine("EvalFile"), kept);
+    EXPECT_EQ(DepthOneScore(), -123);
+}
+
+// What is not a regular file is refused by its kind and a file of the wrong length by its length,
+// neither read: a folder threw out of the reader and ended the engine, a FIFO blocked it for
+// good, a device never ended, and a huge sparse file was read whole before its length was
+// looked at. Each answers at once and leaves the network in use.
+TEST_F(UciNetwork, EvalFileJudgesAFileBeforeReadingIt) {
+    const std::string good_path = Write("good.nnue", ConstantNetwork(123));
+    engine_.Send("setoption name EvalFile value " + good_path);
+    engine_.Send("setoption name UseNetwork value true");
+    const std::string dir = engine_.Dir().string();
+    const std::string fifo = dir + "/net.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string sparse = dir + "/sparse.nnue";
+    { std::ofstream(sparse, std::ios::binary) << ConstantNetwork(123).substr(0, strong::NETWORK_HEADER_BYTES); }
+    std::filesystem::resize_file(sparse, std::uintmax_t(3) << 30);  // no disk used: a hole
+    const std::string padded = Write("padded.nnue", ConstantNetwork(123) + std::string(4096, '\0'));
+    struct Case {
+        std::string path, why;
+    };
+    const Case cases[] = {
+        {dir, "cannot read the network file " + dir + ": it is a folder"},
+        {fifo, "cannot read the network file " + fifo + ": it is a FIFO"},
+        {"/dev/zero", "cannot read the network file /dev/zero: it is a device"},
+        {sparse, sparse + ": the file has 3221225472 bytes, more than any network (268435456)"},
+        {padded, padded + ": the network file has 398884 bytes, not 394788"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        engine_.Send("setoption name EvalFile value " + c.path);
+        EXPECT_EQ(engine_.Last("info string"),
+                  "info string EvalFile not set: " + c.why + "; the network stays " + good_path);
+        engine_.Send("isready");
+        EXPECT_EQ(engine_.Until("readyok").back(), "readyok");
+    }
+    EXPECT_EQ(OptionLine("EvalFile"), "option name EvalFile type string default " + good_path);
     EXPECT_EQ(DepthOneScore(), -123);
 }
 

@@ -47,29 +47,36 @@ std::string WriteNetwork(const Network& net) {
     return out;
 }
 
-bool ReadNetwork(const std::string& bytes, Network& out, std::string& why) {
-    if (bytes.size() < NETWORK_HEADER_BYTES || bytes.compare(0, 4, MAGIC) != 0) {
+std::size_t NetworkFileBytes(const std::string& header, std::string& why) {
+    if (header.size() < NETWORK_HEADER_BYTES || header.compare(0, 4, MAGIC) != 0) {
         why = "not a network file";
-        return false;
+        return 0;
     }
     std::size_t at = 4;
     for (std::size_t i = 0; i < header_fields.size(); ++i) {
-        const std::uint32_t v = Get(bytes, at, 4);
+        const std::uint32_t v = Get(header, at, 4);
         if (v == header_fields[i]) continue;
         why = std::string("the network's ") + header_names[i] + " is " + std::to_string(v) + ", this engine's " +
               std::to_string(header_fields[i]);
-        return false;
+        return 0;
     }
-    const std::uint32_t base = Get(bytes, at, 4);
+    const std::uint32_t base = Get(header, at, 4);
     if (base != NETWORK_ALONE && base != NETWORK_OVER_HAND) {
         why = "the network's output has no meaning " + std::to_string(base);
+        return 0;
+    }
+    return NETWORK_FILE_BYTES;
+}
+
+bool ReadNetwork(const std::string& bytes, Network& out, std::string& why) {
+    const std::size_t expected = NetworkFileBytes(bytes, why);
+    if (!expected) return false;
+    if (bytes.size() != expected) {
+        why = "the network file has " + std::to_string(bytes.size()) + " bytes, not " + std::to_string(expected);
         return false;
     }
-    if (bytes.size() != NETWORK_FILE_BYTES) {
-        why = "the network file has " + std::to_string(bytes.size()) + " bytes, not " +
-              std::to_string(NETWORK_FILE_BYTES);
-        return false;
-    }
+    std::size_t at = NETWORK_HEADER_BYTES - 4;
+    const std::uint32_t base = Get(bytes, at, 4);
     for (auto& row : out.feature_weights) GetAll(bytes, at, row);
     GetAll(bytes, at, out.feature_bias);
     GetAll(bytes, at, out.output_weights);

@@ -21,7 +21,15 @@ inline constexpr std::size_t NETWORK_HEADER_BYTES = 32;
 inline constexpr std::size_t NETWORK_FILE_BYTES =
     NETWORK_HEADER_BYTES + 2 * (NETWORK_INPUTS * NETWORK_HIDDEN + NETWORK_HIDDEN + 2 * NETWORK_HIDDEN) + 4;
 
+// No network this engine can hold is larger: a file past it is refused before anything of it
+// is read, whatever its header says.
+inline constexpr std::size_t NETWORK_FILE_MAX_BYTES = std::size_t(256) << 20;
+
 std::string WriteNetwork(const Network& net);
+// The length a network file must have, from its first NETWORK_HEADER_BYTES bytes (or fewer,
+// which are refused); 0, with why in `why`, when the header is not one this engine can use.
+// A loader reads the header, compares the file's length with this, and only then the body.
+std::size_t NetworkFileBytes(const std::string& header, std::string& why);
 // False, with why in `why`, when the bytes are not a network this engine can use; `out` is
 // written only when the bytes are.
 bool ReadNetwork(const std::string& bytes, Network& out, std::string& why);
