@@ -110,13 +110,6 @@ bool OpenGame(EngineProcess& e, const SelfPlaySettings& s, std::uint64_t& random
 
 }  // namespace
 
-std::uint64_t NextRandom(std::uint64_t& state) {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
 bool PlayGame(EngineProcess& e, const SelfPlaySettings& s, std::uint64_t seed, GameRecord& out) {
     out = GameRecord{};
     std::string line;

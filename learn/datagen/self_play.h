@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/splitmix.h"
 #include "learn/data/training_position.h"
 #include "learn/datagen/adjudication.h"
 #include "learn/datagen/engine_process.h"
@@ -25,7 +26,3 @@ struct GameRecord {
 // The game of a seed is always the same game, whichever worker plays it: the engine forgets
 // everything between games. Uses the global position. False when the engine fails.
 bool PlayGame(EngineProcess& engine, const SelfPlaySettings& settings, std::uint64_t seed, GameRecord& out);
-
-// A pseudo-random stream of 64-bit numbers from any seed (splitmix64), the same on every
-// platform, so a game index names one game for good.
-std::uint64_t NextRandom(std::uint64_t& state);
