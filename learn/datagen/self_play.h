@@ -1,11 +1,11 @@
 // One self-play game between two copies of the same engine process: random opening plies, then
-// a search of a fixed node count for every move, with every quiet position recorded.
+// a search of a fixed node count for every move, every move recorded with its score.
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "board/splitmix.h"
-#include "learn/data/training_position.h"
+#include "learn/data/game_record.h"
 #include "learn/datagen/adjudication.h"
 #include "learn/datagen/engine_process.h"
 
@@ -20,7 +20,7 @@ struct SelfPlaySettings {
 struct GameRecord {
     int result = RESULT_DRAW;
     int plies = 0;
-    std::vector<TrainingRecord> records;  // each carries the game's result
+    std::vector<std::uint8_t> bytes;  // the game as a chunk file holds it
 };
 
 // The game of a seed is always the same game, whichever worker plays it: the engine forgets
