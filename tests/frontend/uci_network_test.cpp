@@ -1,6 +1,7 @@
 // The network options through the real binary: EvalFile refuses what it cannot use and keeps
 // the network in use, takes a network file and shows it as the option's value, and UseNetwork
-// and NetworkShare decide whether the strong searcher's scores come from it.
+// and NetworkShare decide whether the strong searcher's scores come from it; the network's
+// output set follows the number of pieces on the board.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,14 +12,34 @@
 #include <string>
 #include <vector>
 
+#include "search/strong/evaluation/network/king_network_file.h"
 #include "search/strong/evaluation/network/network_file.h"
 #include "tests/support/engine_pipe.h"
 
 namespace {
 
-// A network that calls every position `centipawns` for the side to move: no weights, only the
-// output bias.
-std::string ConstantNetwork(int centipawns, std::uint32_t base = strong::NETWORK_ALONE) {
+// A network that calls every position of output set o `centipawns[o]` for the side to move: no
+// weights, only the output biases. Rounded up, so that the engine's division comes back to the
+// centipawns exactly.
+std::string ConstantKingNetwork(const std::array<int, 8>& centipawns) {
+    strong::KingNetwork net;
+    net.king_buckets = 1;
+    net.output_buckets = 8;
+    net.feature_weights = strong::NewWeightRows(std::size_t(strong::KING_NET_INPUTS) * strong::KING_NET_HIDDEN);
+    for (std::size_t o = 0; o < 8; ++o)
+        net.output_bias[o] = (centipawns[o] * strong::KING_NET_QA * strong::KING_NET_QB + strong::KING_NET_SCALE - 1) /
+                             strong::KING_NET_SCALE;
+    return strong::WriteKingNetwork(net);
+}
+
+std::string ConstantNetwork(int centipawns) {
+    return ConstantKingNetwork(
+        {centipawns, centipawns, centipawns, centipawns, centipawns, centipawns, centipawns, centipawns});
+}
+
+// The same in the old format (768 inputs, no king sets), where the output may also be a
+// correction of the hand-written terms.
+std::string ConstantOldNetwork(int centipawns, std::uint32_t base = strong::NETWORK_ALONE) {
     auto net = std::make_unique<strong::Network>();
     *net = strong::Network{};
     // Rounded up, so that the engine's division comes back to the centipawns exactly.
@@ -41,8 +62,8 @@ protected:
         return path;
     }
     // The score of a search to depth 1 from the start, in centipawns.
-    int DepthOneScore() {
-        engine_.Send("position startpos");
+    int DepthOneScore(const std::string& fen = "") {
+        engine_.Send(fen.empty() ? "position startpos" : "position fen " + fen);
         engine_.Send("go depth 1");
         const std::vector<std::string> lines = engine_.Until("bestmove");
         std::smatch m;
@@ -68,9 +89,12 @@ TEST_F(UciNetwork, EvalFileRefusesWhatItCannotUseAndKeepsTheNetwork) {
     const Case cases[] = {
         {"empty.nnue", "", "not a network file"},
         {"text.nnue", "hello, network\n", "not a network file"},
-        {"short.nnue", good.substr(0, good.size() - 2), "the network file has 394786 bytes, not 394788"},
-        {"wide.nnue", good.substr(0, 12) + std::string("\x00\x02\x00\x00", 4) + good.substr(16),
-         "the network's hidden units is 512, this engine's 256"},
+        {"short.nnue", good.substr(0, good.size() - 2),
+         "the network file has " + std::to_string(good.size() - 2) + " bytes, not " + std::to_string(good.size())},
+        {"narrow.nnue", good.substr(0, 12) + std::string("\x00\x01\x00\x00", 4) + good.substr(16),
+         "the network's hidden units is 256, this engine's 512"},
+        {"sets.nnue", good.substr(0, 16) + std::string("\x00\x01\x00\x00", 4) + good.substr(20),
+         "the network's king sets is 256, not 1 to 32"},
     };
     engine_.Send("setoption name EvalFile value " + Write("good.nnue", good));
     engine_.Send("setoption name UseNetwork value true");
@@ -105,9 +129,10 @@ TEST_F(UciNetwork, EvalFileJudgesAFileBeforeReadingIt) {
     const std::string fifo = dir + "/net.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string sparse = dir + "/sparse.nnue";
-    { std::ofstream(sparse, std::ios::binary) << ConstantNetwork(123).substr(0, strong::NETWORK_HEADER_BYTES); }
+    { std::ofstream(sparse, std::ios::binary) << ConstantNetwork(123).substr(0, strong::KING_NET_HEADER_BYTES); }
     std::filesystem::resize_file(sparse, std::uintmax_t(3) << 30);  // no disk used: a hole
-    const std::string padded = Write("padded.nnue", ConstantNetwork(123) + std::string(4096, '\0'));
+    const std::string good = ConstantNetwork(123);
+    const std::string padded = Write("padded.nnue", good + std::string(4096, '\0'));
     struct Case {
         std::string path, why;
     };
@@ -116,7 +141,8 @@ TEST_F(UciNetwork, EvalFileJudgesAFileBeforeReadingIt) {
         {fifo, "cannot read the network file " + fifo + ": it is a FIFO"},
         {"/dev/zero", "cannot read the network file /dev/zero: it is a device"},
         {sparse, sparse + ": the file has 3221225472 bytes, more than any network (268435456)"},
-        {padded, padded + ": the network file has 398884 bytes, not 394788"},
+        {padded, padded + ": the network file has " + std::to_string(good.size() + 4096) + " bytes, not " +
+                     std::to_string(good.size())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -131,8 +157,8 @@ TEST_F(UciNetwork, EvalFileJudgesAFileBeforeReadingIt) {
 }
 
 // Each depth-1 score is the negated static score of the position after the best first move; a
-// network that calls everything 123 makes it -123, one that adds 123 to the hand-written terms
-// makes it 123 less than theirs, and NetworkShare takes its percent of the network's.
+// network that calls everything 123 makes it -123, and NetworkShare takes its percent of the
+// network's.
 TEST_F(UciNetwork, UseNetworkAndNetworkShareChooseTheScores) {
     engine_.Send("setoption name UseNetwork value false");
     const int hand = DepthOneScore();
@@ -140,9 +166,6 @@ TEST_F(UciNetwork, UseNetworkAndNetworkShareChooseTheScores) {
     EXPECT_EQ(DepthOneScore(), hand);
     engine_.Send("setoption name UseNetwork value true");
     EXPECT_EQ(DepthOneScore(), -123);
-    engine_.Send("setoption name EvalFile value " +
-                 Write("over.nnue", ConstantNetwork(123, strong::NETWORK_OVER_HAND)));
-    EXPECT_EQ(DepthOneScore(), hand - 123);
     engine_.Send("setoption name EvalFile value " + Write("flat.nnue", ConstantNetwork(400)));
     engine_.Send("setoption name NetworkShare value 0");
     EXPECT_EQ(DepthOneScore(), hand);
@@ -150,6 +173,30 @@ TEST_F(UciNetwork, UseNetworkAndNetworkShareChooseTheScores) {
     EXPECT_EQ(OptionLine("EvalFile"), "option name EvalFile type string default <built-in>");
     engine_.Send("setoption name UseNetwork value false");
     EXPECT_EQ(DepthOneScore(), hand);
+}
+
+// The output set is chosen by the pieces on the board, kings included: eight sets of four,
+// the last also taking the full board. Every first move from the start leaves 32 pieces; a
+// board of kings and a pawn is in the first set, one of 14 pieces in the fourth.
+TEST_F(UciNetwork, TheOutputSetFollowsThePiecesLeft) {
+    engine_.Send("setoption name EvalFile value " +
+                 Write("sets.nnue", ConstantKingNetwork({10, 20, 30, 40, 50, 60, 70, 80})));
+    EXPECT_EQ(DepthOneScore(), -80);
+    EXPECT_EQ(DepthOneScore("8/8/4k3/8/8/3K4/4P3/8 w - - 0 1"), -10);
+    EXPECT_EQ(DepthOneScore("4k3/pppppp2/8/8/8/8/PPPPPP2/4K3 w - - 0 1"), -40);
+}
+
+// A network of the old format (768 inputs without king sets, which may correct the hand-written
+// terms) is read while the built-in network is still one.
+TEST_F(UciNetwork, EvalFileReadsTheOldFormat) {
+    engine_.Send("setoption name UseNetwork value false");
+    const int hand = DepthOneScore();
+    engine_.Send("setoption name UseNetwork value true");
+    engine_.Send("setoption name EvalFile value " + Write("old.nnue", ConstantOldNetwork(123)));
+    EXPECT_EQ(DepthOneScore(), -123);
+    engine_.Send("setoption name EvalFile value " +
+                 Write("over.nnue", ConstantOldNetwork(123, strong::NETWORK_OVER_HAND)));
+    EXPECT_EQ(DepthOneScore(), hand - 123);
 }
 
 }  // namespace

@@ -9,13 +9,18 @@
 
 #include "book/files/input_file.h"
 #include "search/strong/evaluation/embedded_network.h"
+#include "search/strong/evaluation/network/king_network_file.h"
 #include "search/strong/evaluation/network/network_file.h"
 
 namespace strong {
 
 namespace {
 
-Network active;                // written by InitNetwork and LoadNetworkFile
+// Written by InitNetwork and LoadNetworkFile: the network of the active version, the other
+// left as it was.
+KingNetwork active_king;
+Network active_legacy;
+std::uint32_t active_version = 0;
 std::uint32_t generation = 0;  // 0 until the first network is in
 std::once_flag built_in_loaded;
 
@@ -23,11 +28,27 @@ std::string BuiltInBytes() {
     return std::string(reinterpret_cast<const char*>(embedded_network), embedded_network_size);
 }
 
+// The first bytes of a file that tell its format and length, in either format.
+constexpr std::size_t ANY_HEADER_BYTES = std::max(NETWORK_HEADER_BYTES, KING_NET_HEADER_BYTES);
+
+std::size_t ExpectedBytes(const std::string& header, std::string& why) {
+    if (NetworkFileVersion(header) == 1) return NetworkFileBytes(header, why);
+    return KingNetworkFileBytes(header, why);
+}
+
 bool Install(const std::string& bytes, std::string& why) {
     // Parsed beside the active network, which stays whole when the bytes are refused.
-    auto parsed = std::make_unique<Network>();
-    if (!ReadNetwork(bytes, *parsed, why)) return false;
-    active = *parsed;
+    if (NetworkFileVersion(bytes) == 1) {
+        auto parsed = std::make_unique<Network>();
+        if (!ReadNetwork(bytes, *parsed, why)) return false;
+        active_legacy = *parsed;
+        active_version = 1;
+    } else {
+        KingNetwork parsed;
+        if (!ReadKingNetwork(bytes, parsed, why)) return false;
+        active_king = std::move(parsed);
+        active_version = KING_NET_VERSION;
+    }
     ++generation;
     return true;
 }
@@ -42,7 +63,9 @@ void InitNetwork() {
     });
 }
 
-const Network& ActiveNetwork() { return active; }
+std::uint32_t ActiveNetworkVersion() { return active_version; }
+const KingNetwork& ActiveKingNetwork() { return active_king; }
+const Network& ActiveNetwork() { return active_legacy; }
 std::uint32_t NetworkGeneration() { return generation; }
 
 // The file is judged before its body is read: a FIFO or a device (which may block or never
@@ -68,20 +91,21 @@ bool LoadNetworkFile(const std::string& path, std::string& why) {
               std::to_string(NETWORK_FILE_MAX_BYTES) + ")";
         return false;
     }
-    std::string bytes(std::min<std::uintmax_t>(size, NETWORK_HEADER_BYTES), '\0');
+    std::string bytes(std::min<std::uintmax_t>(size, ANY_HEADER_BYTES), '\0');
     if (!in.read(bytes.data(), std::streamsize(bytes.size()))) {
         why = "cannot read the network file " + path;
         return false;
     }
-    const std::size_t expected = NetworkFileBytes(bytes, why);
+    const std::size_t expected = ExpectedBytes(bytes, why);
     if (expected && size != expected)
         why = "the network file has " + std::to_string(size) + " bytes, not " + std::to_string(expected);
     if (!expected || size != expected) {
         why = path + ": " + why;
         return false;
     }
+    const std::size_t header = bytes.size();
     bytes.resize(std::size_t(size));
-    in.read(bytes.data() + NETWORK_HEADER_BYTES, std::streamsize(size - NETWORK_HEADER_BYTES));
+    in.read(bytes.data() + header, std::streamsize(size - header));
     // One byte more than promised means the file grew while it was read.
     if (!in || in.peek() != std::char_traits<char>::eof()) {
         why = "cannot read the network file " + path + ": it changed while it was read";

@@ -3,75 +3,135 @@
 #include <algorithm>
 
 #include "search/strong/evaluation/active_network.h"
-#include "search/strong/evaluation/network/output.h"
 #include "search/strong/evaluation/strong_eval.h"
 
 namespace strong {
 
 namespace {
 
-// Past this many moves back, summing the board afresh costs less than following the moves.
+// Past this many moves back, the refresh table costs less than following the moves.
 constexpr int MAX_CATCH_UP = 12;
 
-int Feature(int perspective, int piece, int sq) { return FeatureIndex(perspective, ColorOf(piece), TypeOf(piece), sq); }
+// A board without a king of this side (only ever set up by hand) reads as if it stood on a1.
+int KingSquare(const Position& p, int perspective) {
+    const int sq = KingOf(p, perspective);
+    return sq == NO_SQUARE ? 0 : sq;
+}
 
-FeatureChanges ChangesFor(const PieceChanges& c, int perspective) {
-    FeatureChanges f;
+KingSlot SlotOf(const KingNetwork& net, const Position& p, int perspective) {
+    return KingSlotOf(net.bucket_map, perspective, KingSquare(p, perspective));
+}
+
+// Whether the move into a state took this side's king to another slot.
+bool SlotChanged(const KingNetwork& net, const PieceChanges& c, int perspective) {
+    const int king = MakePiece(perspective, KING);
+    int from = NO_SQUARE, to = NO_SQUARE;
     for (int i = 0; i < c.off; ++i)
-        f.removed[f.removed_count++] = Feature(perspective, c.off_piece[i], c.off_square[i]);
-    for (int i = 0; i < c.on; ++i) f.added[f.added_count++] = Feature(perspective, c.on_piece[i], c.on_square[i]);
+        if (c.off_piece[i] == king) from = c.off_square[i];
+    for (int i = 0; i < c.on; ++i)
+        if (c.on_piece[i] == king) to = c.on_square[i];
+    if (from == NO_SQUARE || to == NO_SQUARE) return from != to;
+    return !(KingSlotOf(net.bucket_map, perspective, from) == KingSlotOf(net.bucket_map, perspective, to));
+}
+
+int Feature(KingSlot slot, int perspective, int piece, int sq) {
+    return KingFeature(slot, perspective, ColorOf(piece), TypeOf(piece), sq);
+}
+
+KingFeatureChanges ChangesFor(const PieceChanges& c, KingSlot slot, int perspective) {
+    KingFeatureChanges f;
+    for (int i = 0; i < c.off; ++i)
+        f.removed[f.removed_count++] = Feature(slot, perspective, c.off_piece[i], c.off_square[i]);
+    for (int i = 0; i < c.on; ++i) f.added[f.added_count++] = Feature(slot, perspective, c.on_piece[i], c.on_square[i]);
     return f;
 }
 
-}  // namespace
-
-void RefreshAccumulator(const Network& net, const Position& p, Accumulator& out) {
-    for (int perspective = WHITE; perspective <= BLACK; ++perspective) {
-        std::array<int, 64> features;
-        int count = 0;
-        for (Bitboard b = Occupied(p); b;) {
-            const int sq = PopLsb(b);
-            features[count++] = Feature(perspective, p.squares[sq], sq);
+// The sums of the board for one perspective from the refresh table's entry of its king's slot,
+// which is brought to this board on the way.
+void Refresh(const KingNetwork& net, const Position& p, int perspective, NetworkStack& stack, std::int16_t* out) {
+    const KingSlot slot = SlotOf(net, p, perspective);
+    RefreshEntry& entry = stack.refresh[perspective][slot.Index()];
+    for (int color = WHITE; color <= BLACK; ++color)
+        for (int type = PAWN; type <= KING; ++type) {
+            Bitboard& had = entry.pieces[color * 6 + type - 1];
+            const Bitboard now = Pieces(p, color, type);
+            for (Bitboard gone = had & ~now; gone;)
+                KingSubtractRow(net, KingFeature(slot, perspective, color, type, PopLsb(gone)), entry.sums.data());
+            for (Bitboard come = now & ~had; come;)
+                KingAddRow(net, KingFeature(slot, perspective, color, type, PopLsb(come)), entry.sums.data());
+            had = now;
         }
-        RefreshPerspective(net, features.data(), count, out.sums[perspective].data());
-    }
+    KingCopy(entry.sums.data(), out);
 }
 
-const Accumulator& UpdateAccumulator(const Network& net, const Position& p, NetworkStack& stack) {
-    if (stack.generation != NetworkGeneration()) {
-        stack.keys.fill(0);
-        stack.generation = NetworkGeneration();
-    }
+void Forget(const KingNetwork& net, NetworkStack& stack) {
+    for (auto& side : stack.keys) side.fill(0);
+    for (auto& side : stack.refresh)
+        for (RefreshEntry& entry : side) {
+            entry.sums = net.feature_bias;
+            entry.pieces.fill(0);
+        }
+    stack.network = &net;
+    stack.generation = NetworkGeneration();
+}
+
+void UpdatePerspective(const KingNetwork& net, const Position& p, int perspective, NetworkStack& stack) {
+    auto& keys = stack.keys[perspective];
     // The nearest state back whose sums are known, if the moves since can be followed.
     int known = p.sp;
-    while (stack.keys[known] != p.states[known].key) {
-        if (p.states[known].changes.set_up || known == 0 || p.sp - known >= MAX_CATCH_UP) {
+    while (keys[known] != p.states[known].key) {
+        const PieceChanges& changes = p.states[known].changes;
+        if (changes.set_up || known == 0 || p.sp - known >= MAX_CATCH_UP || SlotChanged(net, changes, perspective)) {
             known = -1;
             break;
         }
         --known;
     }
+    if (known == p.sp) return;
     if (known < 0) {
-        RefreshAccumulator(net, p, stack.entries[p.sp]);
-        stack.keys[p.sp] = p.states[p.sp].key;
-        return stack.entries[p.sp];
+        Refresh(net, p, perspective, stack, stack.entries[p.sp].sums[perspective].data());
+        keys[p.sp] = p.states[p.sp].key;
+        return;
     }
+    // No move since changed the king's slot, so the board's slot is every one of theirs.
+    const KingSlot slot = SlotOf(net, p, perspective);
     for (int i = known + 1; i <= p.sp; ++i) {
-        const PieceChanges& changes = p.states[i].changes;
-        for (int perspective = WHITE; perspective <= BLACK; ++perspective)
-            ApplyChanges(net, ChangesFor(changes, perspective), stack.entries[i - 1].sums[perspective].data(),
-                         stack.entries[i].sums[perspective].data());
-        stack.keys[i] = p.states[i].key;
+        KingApplyChanges(net, ChangesFor(p.states[i].changes, slot, perspective),
+                         stack.entries[i - 1].sums[perspective].data(), stack.entries[i].sums[perspective].data());
+        keys[i] = p.states[i].key;
     }
+}
+
+}  // namespace
+
+void KingSumsFromBoard(const KingNetwork& net, const Position& p, KingAccumulator& out) {
+    for (int perspective = WHITE; perspective <= BLACK; ++perspective) {
+        const KingSlot slot = SlotOf(net, p, perspective);
+        std::array<int, 64> features;
+        int count = 0;
+        for (Bitboard b = Occupied(p); b;) {
+            const int sq = PopLsb(b);
+            features[count++] = Feature(slot, perspective, p.squares[sq], sq);
+        }
+        KingSumsPlain(net, features.data(), count, out.sums[perspective].data());
+    }
+}
+
+const KingAccumulator& UpdateKingAccumulator(const KingNetwork& net, const Position& p, NetworkStack& stack) {
+    if (stack.network != &net || stack.generation != NetworkGeneration()) Forget(net, stack);
+    UpdatePerspective(net, p, WHITE, stack);
+    UpdatePerspective(net, p, BLACK, stack);
     return stack.entries[p.sp];
 }
 
 int EvaluateNetwork(const Position& p, NetworkStack& stack) {
-    const Network& net = ActiveNetwork();
-    const Accumulator& acc = UpdateAccumulator(net, p, stack);
-    const std::int64_t sum = OutputSumVector(net, acc.sums[p.side].data(), acc.sums[p.side ^ 1].data());
-    const std::int64_t base = net.base == NETWORK_OVER_HAND ? Evaluate(p) : 0;
-    return int(std::clamp<std::int64_t>(base + OutputCentipawns(sum), -STRONG_EVAL_LIMIT + 1, STRONG_EVAL_LIMIT - 1));
+    if (ActiveNetworkVersion() == 1) return EvaluateLegacyNetwork(p, stack.legacy);
+    const KingNetwork& net = ActiveKingNetwork();
+    const KingAccumulator& acc = UpdateKingAccumulator(net, p, stack);
+    const int bucket = OutputBucket(net.output_buckets, PopCount(Occupied(p)));
+    const std::int64_t sum = KingOutputSumVector(net, bucket, acc.sums[p.side].data(), acc.sums[p.side ^ 1].data());
+    return int(std::clamp<std::int64_t>(KingOutputCentipawns(net, bucket, sum), -STRONG_EVAL_LIMIT + 1,
+                                        STRONG_EVAL_LIMIT - 1));
 }
 
 int EvaluateBlend(const Position& p, NetworkStack& stack, int network_share) {

@@ -1,29 +1,43 @@
 // The strong evaluation by the network: the sums of the hidden layer for every state of a
-// search path, each brought up to date from the nearest earlier state whose sums are known by
-// the pieces the moves between took off and put on, or computed afresh from the board.
+// search path, computed only when a state is evaluated. Each perspective's sums come from the
+// nearest earlier state whose sums are known, by the pieces the moves between took off and put
+// on, unless one of those moves took that side's king into another king set or across the
+// board's middle: then every input of that side changed, and its sums come from the refresh
+// table, which keeps for each king slot the sums of the board it last saw there, so that only
+// the pieces that differ since are added and taken away.
 #pragma once
 #include <array>
 #include <cstdint>
 
-#include "search/strong/evaluation/network/accumulator.h"
+#include "search/strong/evaluation/legacy_network_eval.h"
+#include "search/strong/evaluation/network/king_layers.h"
 #include "search/strong/position/position.h"
 
 namespace strong {
 
-// One per search thread, beside its board: entry i holds the sums of the board's state i when
-// keys[i] is that state's key (the key fixes the pieces, so a match is always the right sums).
-struct NetworkStack {
-    std::array<Accumulator, MAX_STATES> entries;
-    std::array<std::uint64_t, MAX_STATES> keys;
-    std::uint32_t generation;  // of the network the entries belong to; 0 for none
+struct RefreshEntry {
+    alignas(64) std::array<std::int16_t, KING_NET_HIDDEN> sums;
+    std::array<Bitboard, 12> pieces;  // the board the sums are of: by colour * 6 + type - 1
 };
 
-// The sums of the current state computed from the board alone.
-void RefreshAccumulator(const Network& net, const Position& p, Accumulator& out);
+// One per search thread, beside its board: entries[i].sums[side] holds the sums of the board's
+// state i for that perspective when keys[side][i] is that state's key (the key fixes the
+// pieces, so a match is always the right sums).
+struct NetworkStack {
+    std::array<KingAccumulator, MAX_STATES> entries;
+    std::array<std::array<std::uint64_t, MAX_STATES>, 2> keys;
+    std::array<std::array<RefreshEntry, KING_SLOTS>, 2> refresh;  // by perspective and KingSlot::Index
+    // The network the entries belong to, and its generation; nullptr for none.
+    const KingNetwork* network;
+    std::uint32_t generation;
+    LegacyStack legacy;  // for a network of the old format
+};
+
+// The sums of the current state computed from the board alone by the plain loops: the reference.
+void KingSumsFromBoard(const KingNetwork& net, const Position& p, KingAccumulator& out);
 // The sums of the current state, brought up to date in the stack.
-const Accumulator& UpdateAccumulator(const Network& net, const Position& p, NetworkStack& stack);
-// The network's score for the side to move (with the hand-written evaluation added for a network
-// that corrects it), within STRONG_EVAL_LIMIT.
+const KingAccumulator& UpdateKingAccumulator(const KingNetwork& net, const Position& p, NetworkStack& stack);
+// The network's score for the side to move, within STRONG_EVAL_LIMIT.
 int EvaluateNetwork(const Position& p, NetworkStack& stack);
 // `network_share` percent of the network's score and the rest of the hand-written evaluation's.
 int EvaluateBlend(const Position& p, NetworkStack& stack, int network_share);

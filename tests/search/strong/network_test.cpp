@@ -6,9 +6,9 @@
 #include <memory>
 #include <random>
 
+#include "search/strong/evaluation/legacy_network_eval.h"
 #include "search/strong/evaluation/network/network_file.h"
 #include "search/strong/evaluation/network/output.h"
-#include "search/strong/evaluation/network_eval.h"
 #include "search/strong/position/game_position.h"
 #include "search/strong/position/movegen.h"
 #include "tests/support/strong_board_fixture.h"
@@ -43,7 +43,7 @@ class StrongNetwork : public StrongBoardTest {};
 // that the catch-up over several moves and the fresh start beyond its reach are both taken.
 TEST_F(StrongNetwork, KeptSumsEqualTheBoardsOverRandomGames) {
     const auto net = RandomNetwork(7);
-    auto stack = std::make_unique<strong::NetworkStack>();
+    auto stack = std::make_unique<strong::LegacyStack>();
     strong::Position& pos = Board();
     std::mt19937 random(99);
     const char* starts[] = {START_FEN,
