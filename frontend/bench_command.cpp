@@ -2,47 +2,71 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 
 #include "board/board.h"
+#include "board/notation.h"
 #include "frontend/bench_positions.h"
 #include "frontend/fen.h"
-#include "frontend/setup.h"
 #include "search/searcher.h"
+#include "search/threads.h"
+#include "settings/settings.h"
 
 namespace {
 
-std::uint64_t last_nodes;  // written by the report of the running bench search
+IterationReport last;  // written by the report of the running bench search
+std::uint32_t last_best;
 
-void Remember(const IterationReport& r) { last_nodes = r.nodes; }
-
-void SetUp(const BenchPosition& p) {
-    if (p.fen) {
-        LoadFenText(p.fen);
-    } else {
-        NewGame(1);
-        LoadBenchmark();
-    }
+void Remember(const IterationReport& r) {
+    last = r;
+    last_best = r.pv_length > 0 ? r.pv[0] : 0;
 }
 
 }  // namespace
 
-std::uint64_t RunBench() {
+BenchTotal SearchBench(int depth, const std::function<void(const BenchSearch&)>& each) {
+    if (depth <= 0) depth = BENCH_DEPTH;
     const Searcher& strong = searchers[SEARCH_STRONG];
-    std::uint64_t total = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (const BenchPosition& p : bench_positions) {
-        SetUp(p);
-        strong.clear();
+    const int saved_threads = SearchThreads();
+    SetSearchThreads(1);
+    strong.resize(BENCH_TABLE_MB);
+    strong.clear();
+    // Setting a position up starts a new game, which clears the searcher's table: the bench's
+    // positions follow each other without it.
+    void (*const saved_hook)() = clear_tt_hook;
+    clear_tt_hook = nullptr;
+
+    BenchTotal total;
+    int number = 0;
+    for (const char* fen : strong_bench_fens) {
+        LoadFenText(fen);
         GoLimits limits;
-        limits.depth = p.depth + STRONG_BENCH_EXTRA_DEPTH;
-        last_nodes = 0;
+        limits.depth = depth;
+        last = IterationReport{};
+        last_best = 0;
+        const auto start = std::chrono::steady_clock::now();
         strong.go(limits, Remember);
-        total += last_nodes;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total.nodes += last.nodes;
+        total.seconds += seconds;
+        if (each) each(BenchSearch{++number, fen, depth, last.nodes, last_best, last.score, seconds});
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    clear_tt_hook = saved_hook;
+    SetSearchThreads(saved_threads);
+    strong.resize(settings.table_mb);
     NewGame(1);
-    std::printf("%llu nodes %llu nps\n", static_cast<unsigned long long>(total),
-                static_cast<unsigned long long>(seconds > 0 ? double(total) / seconds : 0));
-    std::fflush(stdout);
     return total;
+}
+
+std::uint64_t RunBench(int depth) {
+    const BenchTotal total = SearchBench(depth, [](const BenchSearch& s) {
+        std::printf("%2d/%zu depth %d best %-5s score %5d %10llu\n", s.number, std::size(strong_bench_fens), s.depth,
+                    s.best ? MoveToText(s.best) : "-", s.score, static_cast<unsigned long long>(s.nodes));
+        std::fflush(stdout);
+    });
+    std::printf("%llu nodes %llu nps\n", static_cast<unsigned long long>(total.nodes),
+                static_cast<unsigned long long>(total.seconds > 0 ? double(total.nodes) / total.seconds : 0));
+    std::fflush(stdout);
+    return total.nodes;
 }

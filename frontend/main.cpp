@@ -8,10 +8,10 @@
 #include "frontend/tunables.h"
 
 int main(int argc, char** argv) {
-    // "kestrelhaven bench", as testing frameworks start it: the bench alone, then exit.
+    // "kestrelhaven bench [depth]", as testing frameworks start it: the bench alone, then exit.
     if (argc > 1 && std::strcmp(argv[1], "bench") == 0) {
         InitEngine();
-        RunBench();
+        RunBench(argc > 2 ? std::atoi(argv[2]) : 0);
         // The frameworks read the total from the last line: the exit messages of the table and
         // the book must not follow it.
         std::fflush(stdout);

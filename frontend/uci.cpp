@@ -74,9 +74,9 @@ bool GoPerft(const UciLine& l) {
 
 // The benchmark sets its standard positions up on the game's board: a Chess960 game gives way
 // to them, and its start position comes back afterwards, as the standard one does.
-void Bench(const UciLine&) {
+void Bench(const UciLine& l) {
     strong::EndChess960Game();
-    RunBench();
+    RunBench(l.words.size() > 1 ? std::atoi(l.words[1].c_str()) : 0);
     if (settings.chess960) ResetUciPosition();
 }
 

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Checks that every include of the engine's sources points down the layers: frontend over
-# search over book and eval over board, and inside each subsystem the rooms below. Each room
-# is a folder (with its sub-folders, unless a sub-folder is a room of its own) and may include
-# only the rooms on its line. Programs, tools, benchmarks, fuzz targets and tests sit above
-# everything and are not checked. Usage: check_layers.sh
+# search over book and eval over board, the system's calls (platform) beneath them all, and
+# inside each subsystem the rooms below. Each room is a folder (with its sub-folders, unless a
+# sub-folder is a room of its own) and may include only the rooms on its line. Programs, tools,
+# benchmarks, fuzz targets and tests sit above everything and are not checked. Usage: check_layers.sh
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 # room              the rooms it may include (itself always)
 rooms='
+platform
 board
 settings            board
 eval                board
@@ -21,7 +22,7 @@ search              board settings eval book book/own
 search/classic      board settings eval search
 search/strong/position board
 search/strong/evaluation/network board
-search/strong       board settings book/files search search/strong/position search/strong/evaluation/network
+search/strong       platform board settings book/files search search/strong/position search/strong/evaluation/network
 search/registry     board search search/classic search/strong
 frontend            board settings eval book book/files book/own book/pgn book/polyglot search search/classic search/strong/position
 learn               board settings eval book book/files book/own book/pgn book/polyglot search search/classic search/strong search/strong/position search/strong/evaluation/network frontend

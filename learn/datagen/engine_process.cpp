@@ -1,9 +1,12 @@
 #include "learn/datagen/engine_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -45,7 +48,7 @@ bool StartEngine(EngineProcess& e, const std::string& program, const std::string
     // Our own children must not inherit these ends, or an engine never sees its input close.
     fcntl(in_pipe[1], F_SETFD, FD_CLOEXEC);
     fcntl(out_pipe[0], F_SETFD, FD_CLOEXEC);
-    e = EngineProcess{pid, in_pipe[1], out_pipe[0], {}};
+    e = EngineProcess{pid, in_pipe[1], out_pipe[0], {}, e.silence_ms, false};
     return true;
 }
 
@@ -69,6 +72,11 @@ bool ReadLine(EngineProcess& e, std::string& line) {
             e.pending.erase(0, end + 1);
             return true;
         }
+        pollfd wait{e.from_engine, POLLIN, 0};
+        const int ready = poll(&wait, 1, e.silence_ms);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) e.timed_out = true;
+        if (ready <= 0) return false;
         char buffer[4096];
         const ssize_t n = read(e.from_engine, buffer, sizeof buffer);
         if (n <= 0) return false;
@@ -84,6 +92,7 @@ bool WaitFor(EngineProcess& e, const std::string& prefix, std::string& line) {
 
 void StopEngine(EngineProcess& e) {
     if (e.pid < 0) return;
+    if (e.timed_out) kill(e.pid, SIGKILL);
     SendLine(e, "quit");
     close(e.to_engine);
     close(e.from_engine);

@@ -34,7 +34,15 @@ std::vector<std::uint32_t> LegalMoves() {
     return moves;
 }
 
-void Play(std::uint32_t id, std::string& moves_text) {
+// The game so far: the moves as UCI text for the engine, and as the game record keeps them.
+struct GameSoFar {
+    std::string moves_text;
+    std::vector<GamePly> plies;
+};
+
+void Play(std::uint32_t id, int score, GameSoFar& game) {
+    game.plies.push_back(GamePly{EncodeMove(MoveFromId(id)), std::int16_t(score)});
+    std::string& moves_text = game.moves_text;
     moves_text += ' ';
     moves_text += MoveToText(id);
     MakeMove(MoveFromId(id));
@@ -83,26 +91,21 @@ bool Search(EngineProcess& e, const std::string& moves_text, long long nodes, Se
     return false;
 }
 
-bool Quiet(std::uint32_t best) {
-    const Move m = MoveFromId(best);
-    return !InCheck(side) && !(m.bits & (MOVE_CAPTURE | MOVE_PROMOTION));
-}
-
 // Random plies from the start position until one leaves a game that goes on and that the
 // engine sees as near level. Leaves the position there; false when the engine fails.
-bool OpenGame(EngineProcess& e, const SelfPlaySettings& s, std::uint64_t& random, std::string& moves_text) {
+bool OpenGame(EngineProcess& e, const SelfPlaySettings& s, std::uint64_t& random, GameSoFar& game) {
     for (int attempt = 0; attempt < OPENING_ATTEMPTS; ++attempt) {
         NewGame(0);
-        moves_text.clear();
+        game = GameSoFar{};
         bool alive = true;
         for (int i = 0; i < s.random_plies && alive; ++i) {
             const std::vector<std::uint32_t> moves = LegalMoves();
             alive = !moves.empty();
-            if (alive) Play(moves[NextRandom(random) % moves.size()], moves_text);
+            if (alive) Play(moves[NextRandom(random) % moves.size()], SCORE_NONE, game);
         }
         if (!alive || BoardResult(!LegalMoves().empty()) != NOT_ADJUDICATED) continue;
         SearchAnswer answer;
-        if (!Search(e, moves_text, s.nodes, answer)) return false;
+        if (!Search(e, game.moves_text, s.nodes, answer)) return false;
         if (!answer.mate && std::abs(answer.white_score) <= s.max_opening_score) return true;
     }
     return true;  // an unlucky stream: play what the last attempt left
@@ -110,38 +113,26 @@ bool OpenGame(EngineProcess& e, const SelfPlaySettings& s, std::uint64_t& random
 
 }  // namespace
 
-std::uint64_t NextRandom(std::uint64_t& state) {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
 bool PlayGame(EngineProcess& e, const SelfPlaySettings& s, std::uint64_t seed, GameRecord& out) {
     out = GameRecord{};
     std::string line;
     if (!SendLine(e, "ucinewgame") || !SendLine(e, "isready") || !WaitFor(e, "readyok", line)) return false;
     std::uint64_t random = seed;
-    std::string moves_text;
-    if (!OpenGame(e, s, random, moves_text)) return false;
+    GameSoFar game;
+    if (!OpenGame(e, s, random, game)) return false;
 
-    std::vector<TrainingPosition> quiet;
     Adjudicator adjudicator;
     int result = NOT_ADJUDICATED;
     for (int game_ply = s.random_plies; result == NOT_ADJUDICATED; ++game_ply) {
         result = BoardResult(!LegalMoves().empty());
         if (result != NOT_ADJUDICATED) break;
         SearchAnswer answer;
-        if (!Search(e, moves_text, s.nodes, answer)) return false;
-        if (!answer.mate && Quiet(answer.best)) quiet.push_back(CaptureBoard(answer.white_score, RESULT_DRAW));
-        Play(answer.best, moves_text);
+        if (!Search(e, game.moves_text, s.nodes, answer)) return false;
+        Play(answer.best, EncodeScore(answer.white_score, answer.mate), game);
         result = Adjudicate(adjudicator, s.rules, game_ply + 1, answer.white_score);
         out.plies = game_ply + 1;
     }
     out.result = result;
-    for (TrainingPosition& p : quiet) {
-        p.result = result;
-        out.records.push_back(PackPosition(p));
-    }
+    AppendGame(out.bytes, GameRecordData{result, "", std::move(game.plies)});
     return true;
 }

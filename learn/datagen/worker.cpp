@@ -25,13 +25,14 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
 }
 
 bool SendGame(int fd, long long index, const GameRecord& game) {
-    const GameMessage m{index, game.result, game.plies, int(game.records.size())};
+    const GameMessage m{index, game.result, game.plies, int(game.bytes.size())};
     if (!WriteAll(fd, &m, sizeof m)) return false;
-    return game.records.empty() || WriteAll(fd, game.records.data(), game.records.size() * sizeof(TrainingRecord));
+    return game.bytes.empty() || WriteAll(fd, game.bytes.data(), game.bytes.size());
 }
 
 bool Launch(EngineProcess& e, const GeneratorSettings& s) {
     const std::string folder = std::filesystem::path(s.engine).parent_path().string();
+    e.silence_ms = s.engine_seconds * 1000;
     if (!StartEngine(e, s.engine, folder)) return false;
     std::string line;
     if (!SendLine(e, "uci") || !WaitFor(e, "uciok", line)) return false;
@@ -48,16 +49,23 @@ int RunWorker(const GeneratorSettings& s, long long first, int stride, int fd) {
     std::signal(SIGPIPE, SIG_IGN);
     EngineProcess engine;
     if (!Launch(engine, s)) {
-        std::fprintf(stderr, "datagen: cannot start the engine %s\n", s.engine.c_str());
+        if (engine.timed_out)
+            std::fprintf(stderr, "datagen: the engine %s did not answer within %d s\n", s.engine.c_str(),
+                         s.engine_seconds);
+        else
+            std::fprintf(stderr, "datagen: cannot start the engine %s\n", s.engine.c_str());
+        StopEngine(engine);
         return 1;
     }
     for (long long index = first; index < s.games; index += stride) {
         GameRecord game;
         int restarts = 0;
-        while (!PlayGame(engine, s.play, GameSeed(s.seed, index), game)) {
+        while (!PlayGame(engine, s.play, GameSeed(s.seed, s.first_game + index), game)) {
             StopEngine(engine);
             if (++restarts > ENGINE_RESTARTS || !Launch(engine, s)) {
-                std::fprintf(stderr, "datagen: the engine failed in game %lld\n", index);
+                std::fprintf(stderr, "datagen: the engine failed in game %lld%s\n", index,
+                             engine.timed_out ? " (it stopped answering)" : "");
+                StopEngine(engine);
                 return 1;
             }
         }

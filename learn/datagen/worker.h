@@ -10,7 +10,7 @@ struct GameMessage {
     long long index;
     int result;
     int plies;
-    int count;  // records that follow
+    int count;  // bytes of the game's record that follow
 };
 
 // Plays games first, first + stride, ... below settings.games, writing to fd. Returns the exit

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "platform/large_pages.h"
 #include "search/score.h"
 
 StrongBucket* strong_table = nullptr;
@@ -57,7 +58,7 @@ std::size_t BucketsFor(int mb) {
 bool SetStrongTableSize(int megabytes) {
     const std::size_t buckets = BucketsFor(megabytes);
     if (buckets != strong_buckets) {
-        auto* fresh = static_cast<StrongBucket*>(std::calloc(buckets, sizeof(StrongBucket)));
+        auto* fresh = static_cast<StrongBucket*>(platform::AllocateLarge(buckets * sizeof(StrongBucket)));
         if (!fresh) return false;
         FreeStrongTable();
         strong_table = fresh;
@@ -77,7 +78,7 @@ void ResizeStrongTable() {
     FreeStrongTable();
     // Short of memory, a smaller table still works; one bucket always fits.
     while (buckets > 1) {
-        strong_table = static_cast<StrongBucket*>(std::calloc(buckets, sizeof(StrongBucket)));
+        strong_table = static_cast<StrongBucket*>(platform::AllocateLarge(buckets * sizeof(StrongBucket)));
         if (strong_table) break;
         buckets /= 2;
     }
@@ -91,7 +92,7 @@ void ResizeStrongTable() {
 }
 
 void FreeStrongTable() {
-    if (strong_buckets > 1) std::free(strong_table);
+    if (strong_buckets > 1) platform::FreeLarge(strong_table, strong_buckets * sizeof(StrongBucket));
     strong_table = nullptr;
     strong_buckets = 0;
 }

@@ -35,7 +35,8 @@ struct StrongEntry {
 };
 
 // Written by ResizeStrongTable, ClearStrongTable, NewStrongSearch and StoreStrong. Zeroed
-// pages from the system: a fresh table costs nothing until the search writes to it.
+// pages from the system, huge pages where it has them: a fresh table costs nothing until the
+// search writes to it.
 extern StrongBucket* strong_table;
 extern std::size_t strong_buckets;
 extern std::uint8_t strong_generation;

@@ -1,13 +1,16 @@
 // The data generator through its real binary and the real engine: the same games from a run
-// that stops and resumes as from one run, and only quiet positions with the game's result.
+// that stops and resumes as from one run, every game replaying move by move, and the resumes
+// that would mix or cut games refused with the file left as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "board/attack.h"
 #include "board/board.h"
-#include "learn/data/training_file.h"
+#include "learn/data/game_record.h"
 #include "learn/datagen/adjudication.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/engine_run.h"
@@ -17,52 +20,103 @@ namespace {
 using kh_test::Quote;
 using kh_test::ReadAll;
 
-int Generate(const std::filesystem::path& out, int games, int workers) {
+int Generate(const std::filesystem::path& out, int games, int workers, const std::string& more = "") {
     const std::string command = std::string(KH_DATAGEN_TOOL) + " --engine " + Quote(KH_ENGINE) + " --out " +
                                 Quote(out.string()) + " --games " + std::to_string(games) + " --workers " +
-                                std::to_string(workers) + " --nodes 600 --seed 7 2>/dev/null";
+                                std::to_string(workers) + " --nodes 600 --seed 7 " + more + " 2>" +
+                                Quote(out.string() + ".err");
     return std::system(command.c_str());
+}
+
+std::vector<std::uint8_t> Bytes(const std::filesystem::path& path) {
+    const std::string text = ReadAll(path);
+    return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
 class DatagenTest : public kh_test::EngineTest {};
 
 TEST_F(DatagenTest, AResumedRunWritesTheSameFileAsOneRun) {
     const std::filesystem::path dir = kh_test::ScratchDir("datagen");
-    const std::filesystem::path whole = dir / "whole.bin", resumed = dir / "resumed.bin";
+    const std::filesystem::path whole = dir / "whole.khsp", resumed = dir / "resumed.khsp";
     ASSERT_EQ(Generate(whole, 6, 3), 0);
     ASSERT_EQ(Generate(resumed, 2, 1), 0);
     // An interrupted run leaves bytes the progress file does not count; they are dropped.
     std::filesystem::resize_file(resumed, std::filesystem::file_size(resumed) + 7);
     ASSERT_EQ(Generate(resumed, 6, 2), 0);
 
-    const std::string bytes = ReadAll(whole);
-    ASSERT_GT(bytes.size(), 6u * 20 * TRAINING_RECORD_BYTES);
-    EXPECT_EQ(bytes, ReadAll(resumed));
-    EXPECT_EQ(ReadAll(whole.string() + ".progress"), "games 6\nbytes " + std::to_string(bytes.size()) + "\n");
+    const std::vector<std::uint8_t> bytes = Bytes(whole);
+    EXPECT_EQ(bytes, Bytes(resumed));
+    EXPECT_EQ(ReadAll(whole.string() + ".progress"),
+              "games 6\nbytes " + std::to_string(bytes.size()) + "\nseed 7\nfirst-game 0\nnodes 600\nrandom-plies 8\n");
 
-    long long skipped = 0;
-    for (const TrainingPosition& p : ReadTrainingFile(whole.string(), skipped)) {
-        PlaceOnBoard(p);
-        ASSERT_FALSE(InCheck(side));
-        ASSERT_LE(p.result, RESULT_WHITE_WINS);
-        ASSERT_LT(p.score, 32000);
-        ASSERT_GT(p.score, -32000);
-    }
-    EXPECT_EQ(skipped, 0);
+    ReplayCounts counts;
+    long long unscored = 0;
+    ASSERT_TRUE(ReplayChunk(
+        bytes,
+        [&](const ReplayedPly& ply) {
+            unscored += ply.position.score == SCORE_NONE;
+            if (!ply.trainable) return;
+            PlaceOnBoard(ply.position);
+            ASSERT_FALSE(InCheck(side));
+            ASSERT_LE(ply.position.result, RESULT_WHITE_WINS);
+            ASSERT_LT(std::abs(ply.position.score), SCORE_MATE);
+        },
+        counts));
+    EXPECT_EQ(counts.games, 6);
+    EXPECT_EQ(counts.bad_games, 0);
+    EXPECT_EQ(unscored, 6 * 8) << "the eight random opening plies of each game carry no score";
+    EXPECT_GT(counts.trainable, 6 * 20);
+    EXPECT_LT(double(bytes.size()) / double(counts.plies), 4.2) << "about four bytes a ply";
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(DatagenTest, ARunThatHasItsGamesOrAForeignFileChangesNothing) {
+TEST_F(DatagenTest, ResumesThatWouldMixOrCutGamesAreRefused) {
     const std::filesystem::path dir = kh_test::ScratchDir("datagen");
-    const std::filesystem::path out = dir / "data.bin";
-    ASSERT_EQ(Generate(out, 1, 1), 0);
-    const std::string before = ReadAll(out);
-    EXPECT_EQ(Generate(out, 1, 4), 0);
+    const std::filesystem::path out = dir / "data.khsp";
+    ASSERT_EQ(Generate(out, 2, 1), 0);
+    const std::string before = ReadAll(out), progress = ReadAll(out.string() + ".progress");
+    EXPECT_EQ(Generate(out, 2, 4), 0) << "a run that has its games changes nothing";
     EXPECT_EQ(ReadAll(out), before);
-    // Data without a progress file is some other run's: not to be overwritten or extended.
-    std::filesystem::remove(out.string() + ".progress");
-    EXPECT_NE(Generate(out, 2, 1), 0);
-    EXPECT_EQ(ReadAll(out), before);
+
+    struct Case {
+        const char* what;
+        std::string progress;  // written over the progress file ("" removes it)
+        std::string more;      // further flags
+        const char* message;
+    };
+    const std::string bytes_line = "bytes " + std::to_string(before.size()) + "\n";
+    const std::string mid_game =
+        progress.substr(0, progress.find("bytes")) + "bytes 100\n" + progress.substr(progress.find("seed"));
+    const Case cases[] = {
+        {"a byte count inside a game", mid_game, "", "does not match"},
+        {"other nodes", progress, "--nodes 700", "was made with other settings (--seed 7 --first-game 0 --nodes 600"},
+        {"another first game", progress, "--first-game 5", "was made with other settings"},
+        {"data without a progress file", "", "", "holds data but there is no"},
+    };
+    for (const Case& c : cases) {
+        if (c.progress.empty()) {
+            std::filesystem::remove(out.string() + ".progress");
+        } else {
+            std::ofstream(out.string() + ".progress", std::ios::binary) << c.progress;
+        }
+        EXPECT_NE(Generate(out, 4, 1, c.more), 0) << c.what;
+        EXPECT_EQ(ReadAll(out), before) << c.what;
+        EXPECT_NE(ReadAll(out.string() + ".err").find(c.message), std::string::npos)
+            << c.what << ": " << ReadAll(out.string() + ".err");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(DatagenTest, AnEngineThatNeverAnswersEndsTheRunAndLeavesNoFile) {
+    const std::filesystem::path dir = kh_test::ScratchDir("datagen");
+    const std::filesystem::path out = dir / "data.khsp";
+    const std::string command = std::string(KH_DATAGEN_TOOL) + " --engine /bin/cat --out " + Quote(out.string()) +
+                                " --games 2 --workers 1 --engine-timeout 1 2>" + Quote(out.string() + ".err");
+    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_NE(ReadAll(out.string() + ".err").find("did not answer within 1 s"), std::string::npos)
+        << ReadAll(out.string() + ".err");
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_FALSE(std::filesystem::exists(out.string() + ".progress.new"));
     std::filesystem::remove_all(dir);
 }
 

@@ -3,13 +3,14 @@
 // setting that selects it.
 #include <random>
 
-#include "bench/strong_bench_run.h"
-
 #include "board/attack.h"
 #include "book/own/probe.h"
+#include "frontend/bench_command.h"
 #include "frontend/init.h"
 #include "search/searcher.h"
 #include "search/strong/strong.h"
+#include "search/strong/strong_tt.h"
+#include "search/threads.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/strong_signature.h"
 
@@ -157,14 +158,25 @@ TEST_F(StrongSearch, ThinkUsesTheChosenSearcher) {
     EXPECT_NE(out.find(" d2d5"), std::string::npos) << out;
 }
 
-// The node counts of the strong benchmark: any change to the strong search's order of work shows
-// here, and nothing of the classic search can move it.
+// The node counts of the strong bench: any change to the strong search's order of work shows
+// here, and nothing of the classic search can move it; nor can the Hash and Threads a player
+// set, nor a table full of another game's entries.
 TEST_F(StrongSearch, BenchSignatureSlow) {
     const long long expected = StrongBenchSignature();
     ASSERT_NE(expected, 0) << "tests/data/strong_bench_signature.txt";
-    long long signature = 0;
-    for (const auto& p : bench::Positions()) signature += bench::RunStrongSearch(p).nodes;
-    EXPECT_EQ(signature, expected) << "strong_bench --signature gives the new value";
+    EXPECT_EQ(SearchBench(0).nodes, std::uint64_t(expected)) << "strong_bench --signature gives the new value";
+
+    const int saved_mb = settings.table_mb;
+    settings.table_mb = 4;
+    searchers[SEARCH_STRONG].resize(settings.table_mb);
+    SetSearchThreads(3);
+    SearchFen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 10);
+    EXPECT_EQ(SearchBench(0).nodes, std::uint64_t(expected));
+    EXPECT_EQ(SearchThreads(), 3);
+    EXPECT_EQ(strong_table_mb, 4);
+    SetSearchThreads(1);
+    settings.table_mb = saved_mb;
+    searchers[SEARCH_STRONG].resize(settings.table_mb);
 }
 
 }  // namespace

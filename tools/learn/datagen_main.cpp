@@ -1,6 +1,7 @@
 // kestrelhaven-datagen: self-play training data for the evaluation's tuner.
-//   kestrelhaven-datagen --engine PATH --out FILE [--games N] [--workers N] [--nodes N]
-//                        [--random-plies N] [--seed N] [--hash MB] [--report SECONDS]
+//   kestrelhaven-datagen --engine PATH --out FILE [--games N] [--first-game N] [--workers N]
+//                        [--nodes N] [--random-plies N] [--seed N] [--hash MB] [--report SECONDS]
+//                        [--engine-timeout SECONDS]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,12 +27,16 @@ constexpr Flag number_flags[] = {
     {"--workers", 1, 256, nullptr, &GeneratorSettings::workers},
     {"--hash", 1, 4096, nullptr, &GeneratorSettings::hash_mb},
     {"--report", 1, 86400, nullptr, &GeneratorSettings::report_seconds},
+    {"--first-game", 0, 1LL << 40, &GeneratorSettings::first_game, nullptr},
+    {"--engine-timeout", 1, 86400, nullptr, &GeneratorSettings::engine_seconds},
 };
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: kestrelhaven-datagen --engine PATH --out FILE [--games N] [--workers N] [--nodes N]\n"
-                 "                            [--random-plies N] [--seed N] [--hash MB] [--report SECONDS]\n");
+    std::fprintf(
+        stderr,
+        "usage: kestrelhaven-datagen --engine PATH --out FILE [--games N] [--first-game N] [--workers N]\n"
+        "                            [--nodes N] [--random-plies N] [--seed N] [--hash MB] [--report SECONDS]\n"
+        "                            [--engine-timeout SECONDS]\n");
     return 2;
 }
 
