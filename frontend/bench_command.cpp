@@ -24,38 +24,48 @@ void Remember(const IterationReport& r) {
 
 }  // namespace
 
+FixedSearchScope::FixedSearchScope(int megabytes) : threads_(SearchThreads()), hook_(clear_tt_hook) {
+    const Searcher& strong = searchers[SEARCH_STRONG];
+    SetSearchThreads(1);
+    strong.resize(megabytes);
+    strong.clear();
+    // Setting a position up starts a new game, which clears the searcher's table: under the
+    // scope, positions follow each other without it.
+    clear_tt_hook = nullptr;
+}
+
+FixedSearchScope::~FixedSearchScope() {
+    clear_tt_hook = hook_;
+    SetSearchThreads(threads_);
+    searchers[SEARCH_STRONG].resize(settings.table_mb);
+    NewGame(1);
+}
+
+BenchSearch SearchToDepth(int depth) {
+    GoLimits limits;
+    limits.depth = depth;
+    last = IterationReport{};
+    last_best = 0;
+    const auto start = std::chrono::steady_clock::now();
+    searchers[SEARCH_STRONG].go(limits, Remember);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return BenchSearch{0, nullptr, depth, last.nodes, last_best, last.score, seconds};
+}
+
 BenchTotal SearchBench(int depth, const std::function<void(const BenchSearch&)>& each) {
     if (depth <= 0) depth = BENCH_DEPTH;
-    const Searcher& strong = searchers[SEARCH_STRONG];
-    const int saved_threads = SearchThreads();
-    SetSearchThreads(1);
-    strong.resize(BENCH_TABLE_MB);
-    strong.clear();
-    // Setting a position up starts a new game, which clears the searcher's table: the bench's
-    // positions follow each other without it.
-    void (*const saved_hook)() = clear_tt_hook;
-    clear_tt_hook = nullptr;
-
+    const FixedSearchScope scope(BENCH_TABLE_MB);
     BenchTotal total;
     int number = 0;
     for (const char* fen : strong_bench_fens) {
         LoadFenText(fen);
-        GoLimits limits;
-        limits.depth = depth;
-        last = IterationReport{};
-        last_best = 0;
-        const auto start = std::chrono::steady_clock::now();
-        strong.go(limits, Remember);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        total.nodes += last.nodes;
-        total.seconds += seconds;
-        if (each) each(BenchSearch{++number, fen, depth, last.nodes, last_best, last.score, seconds});
+        BenchSearch s = SearchToDepth(depth);
+        s.number = ++number;
+        s.fen = fen;
+        total.nodes += s.nodes;
+        total.seconds += s.seconds;
+        if (each) each(s);
     }
-
-    clear_tt_hook = saved_hook;
-    SetSearchThreads(saved_threads);
-    strong.resize(settings.table_mb);
-    NewGame(1);
     return total;
 }
 

@@ -31,6 +31,25 @@ struct BenchTotal {
     double seconds = 0;
 };
 
+// For as long as it lives the strong searcher works as the bench needs: one thread, a table of
+// `megabytes` cleared once, and set-ups of positions that do not clear it. Threads and Hash
+// come back afterwards (with an empty table), and the game's board holds a new game.
+class FixedSearchScope {
+public:
+    explicit FixedSearchScope(int megabytes);
+    ~FixedSearchScope();
+    FixedSearchScope(const FixedSearchScope&) = delete;
+    FixedSearchScope& operator=(const FixedSearchScope&) = delete;
+
+private:
+    int threads_;
+    void (*hook_)();
+};
+
+// One search of the strong searcher on the game's position to `depth`: the nodes, best move and
+// score of its last report.
+BenchSearch SearchToDepth(int depth);
+
 // Searches every bench position to `depth` (BENCH_DEPTH when 0 or below), telling `each` of
 // every search; leaves a new game on the board.
 BenchTotal SearchBench(int depth, const std::function<void(const BenchSearch&)>& each = nullptr);

@@ -4,6 +4,7 @@
 
 #include "frontend/bench_command.h"
 #include "frontend/console.h"
+#include "frontend/genfens.h"
 #include "frontend/init.h"
 #include "frontend/tunables.h"
 
@@ -14,6 +15,14 @@ int main(int argc, char** argv) {
         RunBench(argc > 2 ? std::atoi(argv[2]) : 0);
         // The frameworks read the total from the last line: the exit messages of the table and
         // the book must not follow it.
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    // "kestrelhaven "genfens N seed S book B" "quit"", as OpenBench's data generation starts it:
+    // the positions alone, then exit, whatever words follow.
+    if (argc > 1 && std::strncmp(argv[1], "genfens", 7) == 0 && (argv[1][7] == ' ' || argv[1][7] == '\0')) {
+        InitEngine();
+        GenfensCommand(argv[1]);
         std::fflush(stdout);
         std::_Exit(0);
     }

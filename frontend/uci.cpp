@@ -11,6 +11,7 @@
 #include "board/board.h"
 #include "board/perft.h"
 #include "frontend/bench_command.h"
+#include "frontend/genfens.h"
 #include "frontend/input.h"
 #include "frontend/uci_go.h"
 #include "frontend/uci_io.h"
@@ -101,6 +102,12 @@ constexpr UciCommand commands[] = {
      }},
     {"d", false, Display},
     {"bench", false, Bench},
+    {"genfens", false,
+     [](const UciLine& l) {
+         strong::EndChess960Game();
+         GenfensCommand(l.text);
+         if (settings.chess960) ResetUciPosition();
+     }},
     {"stop", true, [](const UciLine&) { StopSearch(); }},
     {"quit", true, [](const UciLine&) { Leave(); }},
 };
