@@ -1,16 +1,19 @@
 // The strong searcher's bench, as `kestrelhaven bench` searches it (one thread, the bench's own
 // table cleared once, the positions one after another), with per position the nodes, the best
 // move, the score, the time and the speed; then the node-count signature.
-// Usage: strong_bench [--signature] [--network|--hand] [depth offset, e.g. +2 or -1]
-// (--network and --hand choose the evaluation, as UCI's UseNetwork does; else the default's.)
+// Usage: strong_bench [--signature] [--network|--hand] [--eval-file FILE] [depth offset, e.g. +2 or -1]
+// (--network and --hand choose the evaluation, as UCI's UseNetwork does; else the default's;
+// --eval-file evaluates with the network of FILE, as UCI's EvalFile does.)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "bench/bench_positions.h"
 #include "board/notation.h"
 #include "frontend/bench_command.h"
 #include "frontend/init.h"
+#include "search/strong/evaluation/active_network.h"
 #include "settings/settings.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +21,13 @@ int main(int argc, char** argv) {
     bool signature_only = false;
     int offset = 0;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--signature") == 0)
+        if (std::strcmp(argv[i], "--eval-file") == 0 && i + 1 < argc) {
+            std::string why;
+            if (!strong::LoadNetworkFile(argv[++i], why)) {
+                std::fprintf(stderr, "strong_bench: %s\n", why.c_str());
+                return 1;
+            }
+        } else if (std::strcmp(argv[i], "--signature") == 0)
             signature_only = true;
         else if (std::strcmp(argv[i], "--network") == 0 || std::strcmp(argv[i], "--hand") == 0)
             settings.use_network = std::strcmp(argv[i], "--network") == 0;
