@@ -3,6 +3,7 @@
 //   kestrelhaven-data verify --manifest FILE
 //   kestrelhaven-data to-records (--manifest FILE | --chunk FILE) --out FILE
 //   kestrelhaven-data from-records --records FILE --out FILE
+//   kestrelhaven-data from-pgn --pgn FILE --out FILE
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,10 +13,14 @@
 #include "board/board.h"
 #include "board/offsets.h"
 #include "board/zobrist.h"
+#include "book/files/input_file.h"
 #include "book/files/output_file.h"
+#include "book/pgn/pgn_lexer.h"
+#include "book/pgn/pgn_stream.h"
 #include "frontend/uci_position.h"
 #include "learn/data/game_record.h"
 #include "learn/data/manifest.h"
+#include "learn/data/pgn_games.h"
 #include "learn/data/sha256.h"
 #include "learn/data/training_file.h"
 #include "learn/datagen/progress_file.h"
@@ -24,7 +29,7 @@
 namespace {
 
 struct Options {
-    std::string chunk, manifest, engine, network, out, records;
+    std::string chunk, manifest, engine, network, out, records, pgn;
 };
 
 int Usage() {
@@ -32,7 +37,8 @@ int Usage() {
                  "usage: kestrelhaven-data seal --chunk FILE --manifest FILE --engine COMMIT --network NAME\n"
                  "       kestrelhaven-data verify --manifest FILE\n"
                  "       kestrelhaven-data to-records (--manifest FILE | --chunk FILE) --out FILE\n"
-                 "       kestrelhaven-data from-records --records FILE --out FILE\n");
+                 "       kestrelhaven-data from-records --records FILE --out FILE\n"
+                 "       kestrelhaven-data from-pgn --pgn FILE --out FILE\n");
     return 2;
 }
 
@@ -43,7 +49,8 @@ bool ReadOption(Options& o, const char* name, const char* value) {
     };
     static constexpr Field fields[] = {{"--chunk", &Options::chunk},   {"--manifest", &Options::manifest},
                                        {"--engine", &Options::engine}, {"--network", &Options::network},
-                                       {"--out", &Options::out},       {"--records", &Options::records}};
+                                       {"--out", &Options::out},       {"--records", &Options::records},
+                                       {"--pgn", &Options::pgn}};
     for (const Field& f : fields)
         if (!std::strcmp(name, f.name)) return o.*f.field = value, true;
     return false;
@@ -211,13 +218,44 @@ int FromRecords(const Options& o) {
     return 0;
 }
 
+// Games a match runner wrote (fastchess, OpenBench's data generation), with each move's search
+// from its comment, become a chunk of game records, read in runs of whole games so that a
+// collection of any size fits.
+int FromPgn(const Options& o) {
+    if (o.pgn.empty() || o.out.empty()) return Usage();
+    std::FILE* in = OpenInputStream(o.pgn.c_str());
+    if (!in) return Fail("cannot read " + o.pgn);
+    std::vector<std::uint8_t> out = ChunkHeader();
+    PgnGameCounts counts;
+    PgnChunkReader reader(in);
+    GameRecordData record;
+    PgnGame game;
+    for (std::string text; reader.Next(text);) {
+        PgnLexer lexer(text);
+        while (lexer.Next(game))
+            if (GameFromPgn(game, record, counts)) AppendGame(out, record);
+    }
+    const bool failed = reader.Failed();
+    std::fclose(in);
+    if (failed) return Fail("reading " + o.pgn + " failed");
+    if (!WriteBytes(o.out, out)) return Fail("writing " + o.out + " failed");
+    std::printf(
+        "%lld games, %lld plies, %lld of them with a search's score, written; left out: %lld games without a "
+        "result, %lld that did not replay\n",
+        counts.games, counts.plies, counts.scored, counts.no_result, counts.not_replayed);
+    return 0;
+}
+
 struct Command {
     const char* name;
     int (*run)(const Options&);
 };
 
-constexpr Command commands[] = {
-    {"seal", Seal}, {"verify", Verify}, {"to-records", ToRecords}, {"from-records", FromRecords}};
+constexpr Command commands[] = {{"seal", Seal},
+                                {"verify", Verify},
+                                {"to-records", ToRecords},
+                                {"from-records", FromRecords},
+                                {"from-pgn", FromPgn}};
 
 }  // namespace
 
