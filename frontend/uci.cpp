@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "frontend/bench_command.h"
 #include "frontend/genfens.h"
 #include "frontend/input.h"
+#include "frontend/line_reader.h"
 #include "frontend/uci_go.h"
 #include "frontend/uci_io.h"
 #include "frontend/uci_options.h"
@@ -36,10 +38,15 @@ void Identify(const UciLine&) {
     UciSend("uciok");
 }
 
+LineReader reader;
+// Lines read while a command waited for the search, to run in their order once it has.
+std::deque<std::string> deferred;
+
 // The start-up hooks print their farewells when the program exits normally; a UCI interface
 // expects nothing after quit, so the run ends without them.
 [[noreturn]] void Leave() {
     StopSearch();
+    reader.Stop();
     std::fflush(stdout);
     if (quit_hook) quit_hook(0);
     std::_Exit(0);
@@ -83,7 +90,7 @@ void Bench(const UciLine& l) {
 
 struct UciCommand {
     const char* word;
-    bool while_searching;  // false: a running search is finished first
+    bool while_searching;  // false: a running search is finished first (and the driver reads on)
     void (*run)(const UciLine&);
 };
 
@@ -119,9 +126,9 @@ const UciCommand* Find(const std::string& word) {
 }
 
 // Unknown words before a command are skipped, as the protocol asks.
-void Dispatch(const std::string& raw) {
+UciLine Parse(const std::string& raw, const UciCommand*& command) {
     UciLine line;
-    const UciCommand* command = nullptr;
+    command = nullptr;
     for (std::size_t at = 0; at < raw.size();) {
         if (IsBlank(raw[at])) {
             ++at;
@@ -134,14 +141,53 @@ void Dispatch(const std::string& raw) {
         if (command) line.words.push_back(word);
         at = end;
     }
+    return line;
+}
+
+// A line read while a command waits for the search: quit and the end of input end the
+// session at once; isready and its kind are answered at once; stop and ponderhit act on the
+// running search at once (a GUI that sends go while a search runs and then stop would
+// otherwise wait for the whole of the first); the rest waits its turn.
+void ReadWhileWaiting(const std::string& raw) {
+    const UciCommand* command;
+    const UciLine line = Parse(raw, command);
+    if (command && command->while_searching) {
+        command->run(line);
+    } else {
+        deferred.push_back(raw);
+    }
+}
+
+// Before a command that cannot run beside a search: a search with limits runs to its end and a
+// ponder search until stop or ponderhit, reading on meanwhile; go infinite is stopped.
+void AwaitSearch() {
+    while (SearchStarted()) {
+        if (SearchDone() || SearchStopsForCommands()) {
+            FinishSearch();
+            return;
+        }
+        std::string raw;
+        switch (reader.Wait(raw, SearchDone)) {
+            case LineReader::LINE: ReadWhileWaiting(raw); break;
+            case LineReader::END: Leave();
+            case LineReader::NOTHING: break;
+        }
+    }
+}
+
+void Dispatch(const std::string& raw) {
+    const UciCommand* command;
+    const UciLine line = Parse(raw, command);
     if (!command) {
         if (raw.find_first_not_of(" \t") != std::string::npos)
             UciSend("info string unknown command: %.200s", raw.c_str());
         return;
     }
-    if (!command->while_searching) FinishSearch();
+    if (!command->while_searching) AwaitSearch();
     command->run(line);
 }
+
+bool Never() { return false; }
 
 }  // namespace
 
@@ -154,6 +200,16 @@ void UciLoop() {
     Identify(UciLine{});
     // The end of input is a quit: no interface is left to wait for the move, so a running
     // search stops at once (it still answers) instead of keeping a core busy.
-    for (std::string raw; ReadFullLine(raw);) Dispatch(raw);
-    Leave();
+    deferred.clear();
+    reader.Start();
+    SetSearchDoneNotice([] { reader.Notify(); });
+    for (std::string raw;;) {
+        if (!deferred.empty()) {
+            raw = std::move(deferred.front());
+            deferred.pop_front();
+        } else if (reader.Wait(raw, Never) == LineReader::END) {
+            Leave();
+        }
+        Dispatch(raw);
+    }
 }

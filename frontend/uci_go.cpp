@@ -25,6 +25,8 @@ namespace {
 
 std::thread search_thread;
 bool search_infinite = false;  // written by StartSearch before the thread starts
+std::atomic<bool> search_done{false};
+void (*search_done_notice)() = nullptr;
 
 // A ponder search runs without limits on the position after the expected reply. On ponderhit
 // it gives way to a search of the same position on the clock go ponder gave: the interface
@@ -95,6 +97,8 @@ void RunSearch(GoLimits limits) {
     if (!out.best) SendNoMove(InCheck(side));
     if (limits.infinite) WaitForStop();
     if (!pondering.hit.load()) SendBestMove(out);
+    search_done.store(true);
+    if (search_done_notice) search_done_notice();
 }
 
 // A clock reading in milliseconds; negative clocks (a flag already fallen) read as 0.
@@ -185,6 +189,7 @@ void StartSearch(const GoLimits& limits, bool ponder) {
     FinishSearch();
     stop_signal.up = false;
     abort_search.store(false);
+    search_done.store(false);
     pondering.running = ponder;
     pondering.hit.store(false);
     pondering.limits = limits;
@@ -214,3 +219,8 @@ void FinishSearch() {
     if (search_infinite) RaiseStop();
     search_thread.join();
 }
+
+bool SearchStarted() { return search_thread.joinable(); }
+bool SearchDone() { return search_done.load(); }
+bool SearchStopsForCommands() { return search_infinite && !pondering.running; }
+void SetSearchDoneNotice(void (*notice)()) { search_done_notice = notice; }

@@ -20,3 +20,13 @@ void PonderHit();
 void StopSearch();
 // Lets a search with limits run to its end; one without limits (infinite) is stopped.
 void FinishSearch();
+
+// What a command that cannot run beside the search waits for. A search thread was started and
+// not yet joined; its work is done (it has answered, or owes nothing); it is one the next such
+// command stops (go infinite) rather than one it waits for (limits, or ponder until stop or
+// ponderhit).
+bool SearchStarted();
+bool SearchDone();
+bool SearchStopsForCommands();
+// Called on the search thread when its work is done.
+void SetSearchDoneNotice(void (*notice)());

@@ -517,6 +517,100 @@ TEST(UciSession, PonderSearchesUntilPonderhitOrStop) {
     }
 }
 
+// No bestmove within `ms`; fails the test on one.
+void ExpectNoBestMove(kh_test::EnginePipe& e, int ms, const std::string& what) {
+    std::string line;
+    const auto start = Clock::now();
+    while (MsSince(start) < ms)
+        if (e.Line(line, 50) && line.rfind("bestmove", 0) == 0) ADD_FAILURE() << what << ": " << line;
+}
+
+// A command that must wait for the search (position, setoption, ucinewgame, d, go) does not
+// stop the driver from reading on: isready behind it is answered at once, stop ends the
+// search, and quit or the end of input end the engine; the waiting command then runs, and the
+// lines behind it in their order. These waited for the depth-100 search before.
+TEST(UciSession, ACommandThatWaitsForTheSearchLeavesTheDriverListening) {
+    const char* waiting[] = {"position startpos moves e2e4", "setoption name MultiPV value 1", "ucinewgame", "d",
+                             "go depth 1"};
+    for (const char* command : waiting) {
+        SCOPED_TRACE(command);
+        UciEngine e;
+        e.Send("setoption name OwnBook value false");
+        e.Send("position startpos");
+        e.Send("go depth 100");
+        e.Until("info depth 2");
+        e.Send(command);
+        e.Send("position startpos moves d2d4");
+        e.Send("isready");
+        auto start = Clock::now();
+        for (const auto& l : e.Until("readyok", 2000)) EXPECT_NE(l.rfind("bestmove", 0), 0u) << l;
+        EXPECT_LT(MsSince(start), 2000);
+        e.Send("stop");
+        start = Clock::now();
+        EXPECT_NE(BestMove(e.Last("bestmove", 2000)).front(), '<');
+        EXPECT_LT(MsSince(start), 2000);
+        if (std::string(command) == "go depth 1") {
+            // stop was for the search that ran; the go behind it is a search of its own.
+            EXPECT_NE(BestMove(e.Last("bestmove", 5000)).front(), '<');
+        }
+        if (std::string(command) == "d") {
+            // It shows the position as it stood before the line behind it.
+            EXPECT_EQ(e.Last("info string fen "),
+                      "info string fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        }
+        EXPECT_EQ(e.Fen(), "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1");
+        e.Send("quit");
+        EXPECT_EQ(e.WaitExit(2000), 0);
+    }
+    for (const bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "quit" : "end of input");
+        UciEngine e;
+        e.Send("setoption name OwnBook value false");
+        e.Send("go depth 100");
+        e.Until("info depth 2");
+        e.Send("position startpos moves e2e4");
+        if (quit) {
+            e.Send("quit");
+        } else {
+            e.CloseInput();
+        }
+        EXPECT_NE(BestMove(e.Last("bestmove", 2000)).front(), '<');
+        EXPECT_EQ(e.WaitExit(2000), 0);
+    }
+}
+
+// A ponder search answers only after stop or ponderhit: a command that cannot run beside it
+// waits for one of them, while isready is still answered; after ponderhit it waits for the
+// move's own search, then runs. These stopped the ponder search before, whose bestmove came
+// unasked, and the ponderhit after it did nothing.
+TEST(UciSession, CommandsDuringPonderWaitForStopOrPonderhit) {
+    const char* waiting[] = {"setoption name MultiPV value 1", "ucinewgame", "position startpos moves d2d4"};
+    for (const char* end : {"ponderhit", "stop"}) {
+        for (const char* command : waiting) {
+            SCOPED_TRACE(std::string(end) + " after " + command);
+            UciEngine e;
+            e.Send("setoption name Ponder value true");
+            e.Send("setoption name OwnBook value false");
+            e.Send("position startpos moves e2e4 e7e5");
+            e.Send("go ponder wtime 1000 btime 1000");
+            e.Until("info depth 1");
+            e.Send(command);
+            e.Send("isready");
+            for (const auto& l : e.Until("readyok", 2000)) EXPECT_NE(l.rfind("bestmove", 0), 0u) << l;
+            ExpectNoBestMove(e, 400, std::string("before ") + end);
+            e.Send(end);
+            EXPECT_NE(BestMove(e.Last("bestmove", 2000)).front(), '<');
+            e.Send("isready");
+            for (const auto& l : e.Until("readyok", 2000)) EXPECT_NE(l.rfind("bestmove", 0), 0u) << "a second " << l;
+            if (std::string(command).rfind("position", 0) == 0) {
+                EXPECT_EQ(e.Fen(), "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1");
+            }
+            e.Send("quit");
+            EXPECT_EQ(e.WaitExit(2000), 0);
+        }
+    }
+}
+
 // The engine moves within the clock however little is left, with or without an increment.
 TEST(UciSession, TinyClocksAreNeverOverstepped) {
     if (SANITIZED) GTEST_SKIP() << "a sanitized engine's pace says nothing of the released one's clock";
