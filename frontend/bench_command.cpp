@@ -8,6 +8,7 @@
 #include "board/notation.h"
 #include "frontend/bench_positions.h"
 #include "frontend/fen.h"
+#include "search/abort.h"
 #include "search/searcher.h"
 #include "search/threads.h"
 #include "settings/settings.h"
@@ -32,6 +33,8 @@ FixedSearchScope::FixedSearchScope(int megabytes) : threads_(SearchThreads()), h
     // Setting a position up starts a new game, which clears the searcher's table: under the
     // scope, positions follow each other without it.
     clear_tt_hook = nullptr;
+    // A stop sent to the search before is no stop of the searches under the scope.
+    abort_search.store(false);
 }
 
 FixedSearchScope::~FixedSearchScope() {

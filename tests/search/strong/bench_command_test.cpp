@@ -31,12 +31,13 @@ TEST(BenchCommand, CommandLineAndUciEndWithTheStrongSignature) {
     EXPECT_EQ(std::stoll(m[1].str()), StrongBenchSignature());
 
     // Under UCI, also from a Chess960 game (the bench's positions are its own), and after a
-    // search with another table size and more threads (the bench fixes its own).
+    // search with another table size and more threads (the bench fixes its own). The search is
+    // stopped: the quit behind a bench that waits for it would end the engine at once.
     for (const char* before : {"",
                                "setoption name UCI_Chess960 value true\nposition fen "
                                "b1q1rrkb/pppppppp/3nn3/8/P7/1PPP4/4PPPP/BQNNRKRB w GE - 1 9\n",
                                "setoption name Hash value 3\nsetoption name Threads value 2\n"
-                               "position startpos moves e2e4\ngo depth 9\n"}) {
+                               "position startpos moves e2e4\ngo depth 9\nstop\n"}) {
         SCOPED_TRACE(before);
         const EngineRun uci = RunEngineIn(dir, std::string("uci\n") + before + "bench\nisready\nquit\n");
         const std::string before_ready = uci.out.substr(0, uci.out.find("readyok"));
