@@ -17,3 +17,19 @@ set_tests_properties(installed_engine_finds_its_files PROPERTIES
                      FIXTURES_REQUIRED standalone_build
                      TIMEOUT 120)
 set_tests_properties(play_build_without_gtest PROPERTIES FIXTURES_SETUP standalone_build)
+
+# The engine as OpenBench's client builds and checks it: `make -j EXE=...` from a source archive
+# of HEAD, its bench read with the client's own patterns in two copies at once and against the
+# signature, EVALFILE with the built-in network and with another, genfens twice. Commit first:
+# the archive holds HEAD, not the working tree. One build folder for all three makes.
+find_program(KH_PYTHON3 python3)
+if(KH_PYTHON3)
+  add_test(NAME openbench_contract
+           COMMAND ${KH_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/install/openbench_contract.py ${CMAKE_SOURCE_DIR}
+                   ${CMAKE_BINARY_DIR}/openbench ${CMAKE_CURRENT_SOURCE_DIR}/data/strong_bench_signature.txt 4)
+  set_tests_properties(openbench_contract PROPERTIES
+                       LABELS "install;slow"
+                       PROCESSORS 4
+                       SKIP_RETURN_CODE 77
+                       TIMEOUT 900)
+endif()
