@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/notation.h"
 #include "board/perft.h"
 #include "frontend/bench_command.h"
 #include "frontend/genfens.h"
@@ -19,11 +20,14 @@
 #include "frontend/uci_io.h"
 #include "frontend/uci_options.h"
 #include "frontend/uci_position.h"
+#include "frontend/uci_report.h"
 #include "frontend/xboard.h"
 #include "search/searcher.h"
 #include "search/strong/position/chess960_game.h"
 
 namespace {
+
+std::string announced_eval_file = BUILT_IN_NETWORK;  // the EvalFile setting the last setoption left
 
 struct UciLine {
     std::string text;                // the line from the command word on, exactly as it came
@@ -57,9 +61,26 @@ void NewGameCommand(const UciLine&) {
     ResetUciPosition();
 }
 
-// Not part of the protocol: the position as the engine holds it, for checking a GUI's lines.
+// Not part of the protocol: the position as the engine holds it, for checking a GUI's lines:
+// the board as White sees it (White's men in capitals), its FEN and its key.
 void Display(const UciLine&) {
-    UciSend("info string fen %s", CurrentFen().c_str());
+    const std::string fen = CurrentFen();
+    std::vector<std::string> ranks(1);
+    for (std::size_t i = 0; i < fen.size() && fen[i] != ' '; ++i) {
+        if (fen[i] == '/')
+            ranks.emplace_back();
+        else if (fen[i] >= '1' && fen[i] <= '8')
+            ranks.back().append(std::size_t(fen[i] - '0'), '.');
+        else
+            ranks.back() += fen[i];
+    }
+    UciSend("info string   a b c d e f g h");
+    for (std::size_t r = 0; r < ranks.size(); ++r) {
+        std::string row;
+        for (const char c : ranks[r]) row += std::string(" ") + c;
+        UciSend("info string %d%s", int(8 - r), row.c_str());
+    }
+    UciSend("info string fen %s", fen.c_str());
     const std::uint64_t key = strong::Chess960GameActive() ? strong::Chess960Key() : hash;
     UciSend("info string key %016llx", static_cast<unsigned long long>(key));
 }
@@ -73,11 +94,29 @@ bool GoPerft(const UciLine& l) {
         return true;
     }
     ply = 0;
-    // The game's board cannot castle as Chess960 does; the strong board counts those games.
+    // Each root move's count first, as analysts compare them with another program's to find
+    // the move whose subtree differs. The game's board cannot castle as Chess960 does; the
+    // strong board counts those games.
     const std::uint64_t leaves =
-        strong::Chess960GameActive() ? strong::Chess960Perft(depth) : ::Perft(CappedPerftDepth(depth));
+        strong::Chess960GameActive()
+            ? strong::Chess960PerftDivide(depth,
+                                          [](const std::string& move, std::uint64_t n) {
+                                              UciSend("info string %s: %llu", move.c_str(),
+                                                      static_cast<unsigned long long>(n));
+                                          })
+            : ::PerftDivide(depth, [](Move m, std::uint64_t n) {
+                  UciSend("info string %s: %llu", MoveToText(MoveId(m)), static_cast<unsigned long long>(n));
+              });
     UciSend("info string perft %d nodes %llu", depth, static_cast<unsigned long long>(leaves));
     return true;
+}
+
+// Not part of the protocol: the strong evaluation of the position, for analysts.
+void Eval(const UciLine&) {
+    const Searcher& strong = searchers[SEARCH_STRONG];
+    if (!strong.explain) return;
+    AnnounceNetwork();
+    for (const std::string& line : strong.explain()) UciSend("info string %s", line.c_str());
 }
 
 // The benchmark sets its standard positions up on the game's board: a Chess960 game gives way
@@ -100,7 +139,15 @@ constexpr UciCommand commands[] = {
     {"debug", true, [](const UciLine&) {}},
     {"register", true, [](const UciLine&) {}},
     {"ponderhit", true, [](const UciLine&) { PonderHit(); }},
-    {"setoption", false, [](const UciLine& l) { SetUciOption(l.text); }},
+    {"setoption", false,
+     [](const UciLine& l) {
+         SetUciOption(l.text);
+         // A network loaded by EvalFile is named at once.
+         if (settings.eval_file != announced_eval_file) {
+             announced_eval_file = settings.eval_file;
+             AnnounceNetwork();
+         }
+     }},
     {"ucinewgame", false, NewGameCommand},
     {"position", false, [](const UciLine& l) { UciPosition(l.Args()); }},
     {"go", false,
@@ -108,6 +155,7 @@ constexpr UciCommand commands[] = {
          if (!GoPerft(l)) StartSearch(ParseGo(l.Args()), GoPonders(l.Args()));
      }},
     {"d", false, Display},
+    {"eval", false, Eval},
     {"bench", false, Bench},
     {"genfens", false,
      [](const UciLine& l) {

@@ -92,7 +92,9 @@ void RunSearch(GoLimits limits) {
     const std::uint32_t start = GetMs();
     if (!book || !BookAnswer(out)) {
         Deduct(limits, std::int64_t(GetMs() - start));
-        out = PlayingSearcher().go(limits, SendIteration);
+        const Searcher& searcher = PlayingSearcher();
+        if (&searcher == &searchers[SEARCH_STRONG] && settings.use_network) AnnounceNetwork();
+        out = searcher.go(limits, SendIteration);
     }
     if (!out.best) SendNoMove(InCheck(side));
     if (limits.infinite) WaitForStop();
@@ -132,13 +134,22 @@ std::size_t ReadSearchMoves(const std::vector<std::string>& w, std::size_t first
     return i;
 }
 
+// The rating a game's move is played at, 0 for full strength: UCI_Elo when UCI_LimitStrength
+// is on, else Skill Level below its top. Analysis (go infinite, or any search under
+// UCI_AnalyseMode) is at full strength: the limit is there to weaken the moves of a game, and
+// a weakened search shows an analyst shallow lines that end long before stop.
+int PlayingElo(const GoLimits& l) {
+    if (l.infinite || settings.analyse_mode) return 0;
+    if (settings.limit_strength) return settings.strength_elo;
+    return settings.skill_level < SKILL_LEVEL_MAX ? SkillLevelElo(settings.skill_level) : 0;
+}
+
 }  // namespace
 
 GoLimits ParseGo(const std::vector<std::string>& w) {
     GoLimits l;
     l.overhead_ms = settings.move_overhead_ms;
     l.multipv = settings.multipv;
-    l.strength_elo = settings.limit_strength ? settings.strength_elo : 0;
     l.root_move = SendRootMove;
     const bool white = side == WHITE;
     for (std::size_t i = 0; i < w.size(); ++i) {
@@ -178,6 +189,7 @@ GoLimits ParseGo(const std::vector<std::string>& w) {
     }
     // go with no limit at all searches until stop.
     if (l.time_left_ms < 0 && l.move_time_ms < 0 && l.depth <= 0 && l.nodes == 0) l.infinite = true;
+    l.strength_elo = PlayingElo(l);
     return l;
 }
 

@@ -41,6 +41,9 @@ constexpr int OVERHEAD_MAX_MS = 5000;
 constexpr int MULTIPV_MAX = 256;
 // UCI users expect the stronger searcher; the console and xboard keep the classic one.
 constexpr int UCI_DEFAULT_SEARCHER = SEARCH_STRONG;
+// GUIs bring their own books, and a book move under analysis or a fixed-depth search hides the
+// engine's lines; the console and xboard keep the book on.
+constexpr bool UCI_DEFAULT_OWN_BOOK = false;
 
 std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -121,6 +124,16 @@ std::string SetElo(const std::string& value) {
     return "";
 }
 
+std::string SetSkillLevel(const std::string& value) {
+    settings.skill_level = std::atoi(value.c_str());
+    return "";
+}
+
+std::string SetAnalyseMode(const std::string& value) {
+    settings.analyse_mode = value == "true";
+    return "";
+}
+
 std::string SetShowWdl(const std::string& value) {
     settings.show_wdl = value == "true";
     return "";
@@ -175,6 +188,9 @@ constexpr UciOption options[] = {
     {"UCI_LimitStrength", CHECK, 0, 0, [] { return std::string(settings.limit_strength ? "true" : "false"); },
      SetLimitStrength},
     {"UCI_Elo", SPIN, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX, [] { return std::to_string(settings.strength_elo); }, SetElo},
+    {"Skill Level", SPIN, 0, SKILL_LEVEL_MAX, [] { return std::to_string(settings.skill_level); }, SetSkillLevel},
+    {"UCI_AnalyseMode", CHECK, 0, 0, [] { return std::string(settings.analyse_mode ? "true" : "false"); },
+     SetAnalyseMode},
     {"UCI_ShowWDL", CHECK, 0, 0, [] { return std::string(settings.show_wdl ? "true" : "false"); }, SetShowWdl},
     {"UseNetwork", CHECK, 0, 0, [] { return std::string(settings.use_network ? "true" : "false"); }, SetUseNetwork},
     {"NetworkShare", SPIN, 0, 100, [] { return std::to_string(settings.network_share); }, SetNetworkShare},
@@ -244,7 +260,7 @@ std::string Validate(const UciOption& o, std::string& value) {
 
 void InitUciSettings() {
     const Settings defaults;
-    settings.own_book = defaults.own_book;
+    settings.own_book = UCI_DEFAULT_OWN_BOOK;
     settings.ponder = defaults.ponder;
     settings.move_overhead_ms = defaults.move_overhead_ms;
     settings.multipv = defaults.multipv;
@@ -252,6 +268,8 @@ void InitUciSettings() {
     settings.limit_strength = defaults.limit_strength;
     settings.show_wdl = defaults.show_wdl;
     settings.strength_elo = defaults.strength_elo;
+    settings.skill_level = defaults.skill_level;
+    settings.analyse_mode = defaults.analyse_mode;
     // UCI's default searcher is the strong one; its table starts at the ini's size (as the
     // classic table took it), which the option shows.
     search_mode = UCI_DEFAULT_SEARCHER;

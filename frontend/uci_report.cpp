@@ -4,12 +4,14 @@
 #include "board/notation.h"
 #include "eval/pst.h"
 #include "frontend/uci_io.h"
+#include "search/network_choice.h"
 #include "search/score.h"
 #include "search/wdl.h"
 
 namespace {
 
 int reported_material = 0;  // written by SetReportedPosition before each search
+std::string announced_network;  // written by AnnounceNetwork
 
 // The chances are fitted to the strong searcher's scores; the classic search's pawn is worth
 // less, and its scores are put in the strong searcher's pawns first.
@@ -64,4 +66,11 @@ void SendBestMove(const SearchOutcome& out) {
     const std::string best = out.best ? MoveToText(out.best) : "0000";
     const std::string ponder = out.ponder ? std::string(" ponder ") + MoveToText(out.ponder) : "";
     UciSend("bestmove %s%s", best.c_str(), ponder.c_str());
+}
+
+void AnnounceNetwork() {
+    const std::string name = network_in_use();
+    if (name.empty() || name == announced_network) return;
+    announced_network = name;
+    UciSend("info string network %s", name.c_str());
 }

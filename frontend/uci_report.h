@@ -15,3 +15,6 @@ void SendNoMove(bool in_check);
 // The root move a long search is on, and its number among the root's moves.
 void SendRootMove(std::uint32_t move, int number);
 void SendBestMove(const SearchOutcome& out);
+// Names the strong evaluation's network in an info string, the first time a search or eval
+// uses it and whenever another one is loaded; nothing while the one named last is in use.
+void AnnounceNetwork();

@@ -98,6 +98,12 @@ void SendThinkingLine(const IterationReport& r) {
 void SendStatus(int legal_moves) {
     const std::lock_guard<std::mutex> hold(status.lock);
     const std::uint32_t centiseconds = (GetMs() - status.start_ms) / 10;
-    std::printf("stat01: %u %llu %d 0 %d\n", centiseconds, status.nodes, status.depth, legal_moves);
+    // The nodes searched until now, the unfinished iteration's too: xboard divides them by the
+    // time for the speed it shows, and the last finished iteration's count, with the time of
+    // now, made the speed fall the longer an iteration ran.
+    const Searcher& s = ActiveSearcher();
+    const unsigned long long running = s.running_nodes ? s.running_nodes() : 0;
+    const unsigned long long nodes = running > status.nodes ? running : status.nodes;
+    std::printf("stat01: %u %llu %d 0 %d\n", centiseconds, nodes, status.depth, legal_moves);
     std::fflush(stdout);
 }

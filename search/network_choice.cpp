@@ -10,3 +10,5 @@ bool NoLoader(const std::string&, std::string& why) {
 }  // namespace
 
 bool (*load_network_file)(const std::string& path, std::string& why) = NoLoader;
+
+std::string (*network_in_use)() = [] { return std::string(); };

@@ -10,3 +10,6 @@
 // with why, when the file is refused, and the network in use stays. Set before main by the
 // searcher table (search/registry) to the strong searcher's loader.
 extern bool (*load_network_file)(const std::string& path, std::string& why);
+// The network the strong evaluation uses, for the drivers to name: its file's name or "built
+// in", and a short hash of its bytes; "" in a program without the strong searcher.
+extern std::string (*network_in_use)();

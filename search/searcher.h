@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "search/limits.h"
@@ -48,6 +49,12 @@ struct Searcher {
     int (*hashfull)();  // the searcher's own table, used slots per thousand
     // The constants a tuning build lets a driver set; nullptr, or none, in a normal build.
     TunableSet (*tunables)() = nullptr;
+    // The static evaluation of the game's position, explained in lines of text; nullptr when
+    // the searcher has no such account.
+    std::vector<std::string> (*explain)() = nullptr;
+    // The nodes the search under go that runs now (or ran last) has searched so far, as the
+    // searcher last counted them, from any thread: a status between two iterations' reports.
+    std::uint64_t (*running_nodes)() = nullptr;
 };
 
 // Indices into searchers, as search_mode holds them.

@@ -13,6 +13,12 @@ inline constexpr int DEFAULT_TABLE_MB = 4;
 // plays above the top of the range.
 inline constexpr int STRENGTH_ELO_MIN = 1320;
 inline constexpr int STRENGTH_ELO_MAX = 2850;
+// Skill Level, the scale most GUIs offer for strength: its top is full strength, each step
+// below it an even share of the rating range above.
+inline constexpr int SKILL_LEVEL_MAX = 20;
+constexpr int SkillLevelElo(int level) {
+    return STRENGTH_ELO_MIN + (STRENGTH_ELO_MAX - STRENGTH_ELO_MIN) * level / SKILL_LEVEL_MAX;
+}
 // The EvalFile value that names the strong evaluation's network built into the engine.
 inline constexpr const char* BUILT_IN_NETWORK = "<built-in>";
 
@@ -27,7 +33,10 @@ struct Settings {
     bool limit_strength = false;
     int strength_elo = STRENGTH_ELO_MAX;
     // UCI's own options.
-    bool own_book = true;       // OwnBook
+    // Skill Level: below SKILL_LEVEL_MAX it limits as UCI_Elo does when UCI_LimitStrength is off.
+    int skill_level = SKILL_LEVEL_MAX;
+    bool analyse_mode = false;  // UCI_AnalyseMode: every search at full strength
+    bool own_book = true;       // OwnBook; UCI starts with it off (frontend/uci_options.cpp)
     int move_overhead_ms = 30;  // Move Overhead
     int multipv = 1;            // MultiPV: the best lines each search reports
     bool show_wdl = false;      // UCI_ShowWDL: each line also gives the chances of winning, drawing and losing

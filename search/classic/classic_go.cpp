@@ -23,6 +23,8 @@ void ResetSearch() {
     for (auto& row : history) row.fill(0);
     ply = 0;
     nodes = qnodes = max_ply_reached = stop_search = 0;
+    finished_nodes = 0;
+    polled_nodes.store(0, std::memory_order_relaxed);
 }
 
 // A full-width search that has seen a mate within its depth has seen every shorter one.
@@ -77,6 +79,7 @@ SearchOutcome ClassicGo(const GoLimits& limits, ReportSink report) {
         if (stop_search) break;
         progress.nodes += std::uint64_t(nodes) + std::uint64_t(qnodes);
         nodes = qnodes = 0;
+        finished_nodes = std::int64_t(progress.nodes);
         if (pv[0][0] == 0) break;  // no legal move: mate or stalemate
         progress.best = pv[0][0];
         progress.ponder = pv_length[0] > 1 ? pv[0][1] : 0;
@@ -97,3 +100,5 @@ SearchOutcome ClassicGo(const GoLimits& limits, ReportSink report) {
 }
 
 void ClassicNewGame() { ClearTT(); }
+
+std::uint64_t ClassicRunningNodes() { return std::uint64_t(polled_nodes.load(std::memory_order_relaxed)); }

@@ -8,3 +8,6 @@ SearchOutcome ClassicGo(const GoLimits& limits, ReportSink report);
 // summary; the budget is max_time from the start the seam hands over.
 SearchOutcome ClassicThink(const ThinkStart& begin);
 void ClassicNewGame();
+// The nodes the running search under ClassicGo has searched, as of its last look at the clock;
+// safe from any thread.
+std::uint64_t ClassicRunningNodes();

@@ -22,6 +22,8 @@ int stop_search;
 std::uint32_t iteration_limit;
 std::int64_t node_budget = INT64_MAX;
 std::int64_t leaf_qnodes_start;
+std::int64_t finished_nodes = 0;
+std::atomic<std::int64_t> polled_nodes{0};
 std::atomic<bool> abort_search{false};
 
 namespace {

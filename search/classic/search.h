@@ -1,6 +1,7 @@
 // Fail-hard negamax alpha-beta with a capture-only quiescence search at its leaves.
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "board/types.h"
@@ -43,7 +44,15 @@ extern std::int64_t leaf_qnodes_start;
 // True when the search must unwind now: another thread asked it to stop, or the running
 // iteration's time or nodes are used up. Subtract as unsigned: the millisecond clock wraps, and
 // the difference survives the wrap.
-inline bool TimeIsUp() { return GetMs() - start_time >= iteration_limit || nodes + qnodes >= node_budget; }
+// Written by ClassicGo: the nodes and qnodes of its finished iterations.
+extern std::int64_t finished_nodes;
+// Those and the running iteration's as of the last look at the clock, for another thread to
+// read while a search under go runs (xboard's analysis status).
+extern std::atomic<std::int64_t> polled_nodes;
+inline bool TimeIsUp() {
+    polled_nodes.store(finished_nodes + nodes + qnodes, std::memory_order_relaxed);
+    return GetMs() - start_time >= iteration_limit || nodes + qnodes >= node_budget;
+}
 inline bool MustStop() { return abort_search.load(std::memory_order_relaxed) || TimeIsUp(); }
 
 int Search(int depth, int alpha, int beta);

@@ -15,8 +15,10 @@
 namespace {
 
 constexpr Searcher rows[] = {
-    {"classic", ClassicGo, ClassicThink, ClassicNewGame, ClearTT, ResizeTT, HashFull, nullptr},
-    {"strong", StrongGo, ThinkStrong, StrongNewGame, ClearStrongSearch, ResizeStrong, StrongHashfull, StrongTunables},
+    {"classic", ClassicGo, ClassicThink, ClassicNewGame, ClearTT, ResizeTT, HashFull, nullptr, nullptr,
+     ClassicRunningNodes},
+    {"strong", StrongGo, ThinkStrong, StrongNewGame, ClearStrongSearch, ResizeStrong, StrongHashfull, StrongTunables,
+     ExplainStrongEvaluation, StrongRunningNodes},
 };
 static_assert(std::string_view(rows[SEARCH_CLASSIC].name) == "classic" &&
                   std::string_view(rows[SEARCH_STRONG].name) == "strong",
@@ -28,6 +30,7 @@ static_assert(std::string_view(rows[SEARCH_CLASSIC].name) == "classic" &&
 [[maybe_unused]] const bool new_game_hooked = [] {
     clear_tt_hook = [] { ActiveSearcher().new_game(); };
     load_network_file = strong::LoadNetworkFile;
+    network_in_use = strong::ActiveNetworkName;
     return true;
 }();
 

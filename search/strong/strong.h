@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "board/types.h"
 #include "search/limits.h"
@@ -28,6 +30,8 @@ struct StrongInfo {
     // Not EXACT for a line of an aspiration failure: the iteration goes on with a wider window.
     // The console's and xboard's lines leave these out.
     ScoreBound bound = ScoreBound::EXACT;
+    // The line of a weaker move a search at a chosen strength plays, sent after the best lines.
+    bool played = false;
 };
 
 struct StrongResult {
@@ -44,6 +48,10 @@ using StrongReport = std::function<void(const StrongInfo&)>;
 // Under the seam's limits; their search_moves are not read here (the caller narrows the root
 // moves, search/root_moves.h).
 StrongResult StrongThink(const GoLimits& limits, const StrongReport& report);
+// The evaluation of the game's position, term by term and as the search uses it, as lines of text.
+std::vector<std::string> ExplainStrongEvaluation();
+// The nodes of the running (or last) search, as its main thread last counted them; from any thread.
+std::uint64_t StrongRunningNodes();
 // Forgets everything learnt from earlier searches: the table, histories and killers.
 void ClearStrongSearch();
 // The margins and reductions of search/strong/search_params.h, in a tuning build; none otherwise.

@@ -15,15 +15,18 @@ void PrintLine(const StrongInfo& info) {
     std::fflush(stdout);
 }
 
+// A bound's line is left out; the line of a weaker move played is shown, last, as before.
+bool Shown(const StrongInfo& i) { return i.bound == ScoreBound::EXACT || i.played; }
+
 void ConsoleLine(const StrongInfo& i) {
-    if (i.bound != ScoreBound::EXACT) return;
+    if (!Shown(i)) return;
     std::printf("%2d  %5.2g%9lld%9lld  %9lld %5d  ", i.depth, double(i.iteration_ms) / 1000.0,
                 i.iteration_nodes - i.iteration_qnodes, i.iteration_qnodes, i.iteration_nodes, i.score);
     PrintLine(i);
 }
 
 void XboardLine(const StrongInfo& i) {
-    if (i.bound != ScoreBound::EXACT) return;
+    if (!Shown(i)) return;
     std::printf("%d %d %d %lld", i.depth, i.score, i.time_ms / 10, i.nodes);
     PrintLine(i);
 }

@@ -25,7 +25,8 @@ SearchOutcome StrongGo(const GoLimits& limits, ReportSink report) {
                                        i.rank,
                                        i.bound};
             report(line);
-            if (i.rank > 1) return;
+            if (i.played) last_moves = {i.pv[0], i.pv_length > 1 ? i.pv[1] : 0};
+            if (i.rank > 1 || i.played) return;
             // A bound's line is the last the interface shows too, but its score is no
             // iteration's: the line of a move played after it takes the last exact score.
             if (i.bound == ScoreBound::EXACT) last = line;

@@ -53,11 +53,13 @@ void Poll(Worker& w) {
         w.published_nodes.store(w.nodes, std::memory_order_relaxed);
         w.published_qnodes.store(w.qnodes, std::memory_order_relaxed);
         if (w.index == 0) {
+            s.polled_nodes.store(AllNodes(), std::memory_order_relaxed);
             if (abort_search.load(std::memory_order_relaxed))
                 s.stop.store(true, std::memory_order_relaxed);
             else
                 StopAtHardLimit(s, GetMs());
-            if (s.node_limit > 0 && AllNodes() >= s.node_limit) s.stop.store(true, std::memory_order_relaxed);
+            if (s.node_limit > 0 && s.polled_nodes.load(std::memory_order_relaxed) >= s.node_limit)
+                s.stop.store(true, std::memory_order_relaxed);
         }
     }
     if (s.stop.load(std::memory_order_relaxed)) w.stopped = true;

@@ -206,6 +206,8 @@ long long AllQnodes() {
 
 using namespace strong;
 
+std::uint64_t StrongRunningNodes() { return std::uint64_t(shared.polled_nodes.load(std::memory_order_relaxed)); }
+
 void ClearStrongSearch() {
     ClearStrongTable();
     for (auto& w : workers) w->histories = Histories{};
@@ -230,6 +232,7 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
     LoadGamePosition(main.pos);
     CollectRootMoves(main.pos);
     shared.stop.store(false);
+    shared.polled_nodes.store(0, std::memory_order_relaxed);
     shared.time = PlanTime(limits, start);
     const StrengthPlan strength = StrengthOf(limits);
     shared.node_limit = strength.nodes;
@@ -345,7 +348,10 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
     if (weaker > 0) {
         const RankedLine& chosen = finished[weaker];
         const Line& line = chosen.line;
-        // The line played is the last the interface hears, with its own score.
+        // The line played is the last the interface hears, so that its first move is the move
+        // played, with its own score and rank. That score is a lower bound of the position's
+        // (the best line is better), and said as one, so that an interface does not take it
+        // for the evaluation nor, with several lines, for the best line's.
         if (line.length > 0 && line.moves[0] != result.best) {
             result.best = line.moves[0];
             result.ponder = line.length > 1 ? line.moves[1] : 0;
@@ -353,9 +359,12 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
             result.depth = finished_depth;
             if (report) {
                 const int now = int(GetMs() - start);
-                report(StrongInfo{finished_depth, main.seldepth, chosen.score, result.nodes,
+                StrongInfo played{finished_depth, main.seldepth, chosen.score, result.nodes,
                                   TotalNodes(threads, &Worker::qnodes), 0, 0, now, 0, StrongHashfull(),
-                                  line.moves.data(), line.length, limits.multipv > 1 ? 1 : 0});
+                                  line.moves.data(), line.length, limits.multipv > 1 ? int(weaker) + 1 : 0,
+                                  ScoreBound::LOWER};
+                played.played = true;
+                report(played);
             }
         }
     }

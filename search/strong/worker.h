@@ -26,6 +26,9 @@ struct SharedSearch {
     std::vector<Move> root_moves;  // the legal root moves the search may choose from
     std::uint32_t start_ms;
     void (*root_move)(std::uint32_t move, int number);  // nullptr when nobody listens
+    // Every thread's nodes as the main thread summed them at its last poll, for a driver's
+    // status line from another thread.
+    std::atomic<long long> polled_nodes{0};
 };
 
 // The search acts on every reading of the clock it takes, not only on its polls: a search of a

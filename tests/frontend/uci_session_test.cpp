@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <thread>
@@ -85,7 +86,7 @@ TEST(UciSession, HandshakeNamesTheEngineAndListsItsOptions) {
         "id author the Kestrelhaven developers",
         "option name Hash type spin default 4 min 1 max 32768",
         "option name Clear Hash type button",
-        "option name OwnBook type check default true",
+        "option name OwnBook type check default false",
         "option name BookFile type string default iccf10k.khv",
         "option name BestBookMove type check default false",
         "option name Move Overhead type spin default 30 min 0 max 5000",
@@ -97,6 +98,8 @@ TEST(UciSession, HandshakeNamesTheEngineAndListsItsOptions) {
         "option name UCI_Chess960 type check default false",
         "option name UCI_LimitStrength type check default false",
         "option name UCI_Elo type spin default 2850 min 1320 max 2850",
+        "option name Skill Level type spin default 20 min 0 max 20",
+        "option name UCI_AnalyseMode type check default false",
         "option name UCI_ShowWDL type check default false",
         "option name UseNetwork type check default true",
         "option name NetworkShare type spin default 100 min 0 max 100",
@@ -151,6 +154,127 @@ TEST(UciSession, PositionsWithEveryKindOfMove) {
         e.Send("go perft 3");
         EXPECT_EQ(e.Last("info string perft"), "info string perft 3 nodes " + std::to_string(c.perft3));
     }
+}
+
+// The words analysts type: d draws the board (White's men in capitals) before the FEN and key;
+// go perft lists every root move's count before the total, the same counts Stockfish 16's go
+// perft gives (compared as sets: the order of the moves is each program's own), on the game's
+// board and on the Chess960 board.
+TEST(UciSession, DisplayAndPerftByRootMove) {
+    UciEngine e;
+    e.Send("position fen 4k3/1P6/8/8/8/8/6p1/4K3 w - - 0 1");
+    e.Send("d");
+    const auto shown = e.Until("info string key ");
+    const std::vector<std::string> board(shown.begin(), shown.end() - 1);
+    EXPECT_EQ(board, (std::vector<std::string>{
+                         "info string   a b c d e f g h",
+                         "info string 8 . . . . k . . .",
+                         "info string 7 . P . . . . . .",
+                         "info string 6 . . . . . . . .",
+                         "info string 5 . . . . . . . .",
+                         "info string 4 . . . . . . . .",
+                         "info string 3 . . . . . . . .",
+                         "info string 2 . . . . . . p .",
+                         "info string 1 . . . . K . . .",
+                         "info string fen 4k3/1P6/8/8/8/8/6p1/4K3 w - - 0 1",
+                     }));
+    struct Case {
+        bool chess960;
+        const char* fen;
+        std::vector<std::string> divide;  // Stockfish's lines
+        const char* total;
+    };
+    const Case cases[] = {
+        {false,
+         "4k3/1P6/8/8/8/8/6p1/4K3 w - - 0 1",
+         {"b7b8q: 3", "b7b8r: 3", "b7b8b: 9", "b7b8n: 8", "e1d1: 9", "e1f2: 9", "e1d2: 9", "e1e2: 9"},
+         "info string perft 2 nodes 59"},
+        {true,
+         "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9",
+         {"b2b3: 25", "c2c3: 25", "e2e3: 25", "g2g3: 25", "h2h3: 25", "a3a4: 25", "d3d4: 26",
+          "f4f5: 26", "b2b4: 26", "c2c4: 24", "e2e4: 25", "g2g4: 25", "h2h4: 25", "e1f3: 25",
+          "a2c1: 25", "a2c3: 25", "a2b4: 26", "f1f2: 25", "f1f3: 25", "b1c1: 25", "g1f2: 25"},
+         "info string perft 2 nodes 528"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        e.Send(std::string("setoption name UCI_Chess960 value ") + (c.chess960 ? "true" : "false"));
+        e.Send(std::string("position fen ") + c.fen);
+        e.Send("go perft 2");
+        auto lines = e.Until("info string perft ");
+        EXPECT_EQ(lines.back(), c.total);
+        lines.pop_back();
+        std::vector<std::string> expected;
+        for (const std::string& l : c.divide) expected.push_back("info string " + l);
+        std::sort(lines.begin(), lines.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(lines, expected);
+    }
+}
+
+// The network in use is named once, in an info string, when a search first uses it and again
+// when another is loaded: by its file's name or as built in, with a hash of its bytes (the
+// built-in network is the project's network file, so the two hashes agree). eval gives the
+// strong evaluation term by term, the network's and the hand-written scores, and the one the
+// search uses under UseNetwork and NetworkShare.
+TEST(UciSession, NetworkIsNamedAndEvalExplainsTheScore) {
+    UciEngine e;
+    static const std::regex named(R"(^info string network (.*), hash ([0-9a-f]{8})$)");
+    auto names = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> out;
+        for (const auto& l : lines)
+            if (l.rfind("info string network", 0) == 0) out.push_back(l);
+        return out;
+    };
+    e.Send("setoption name UseNetwork value false");
+    e.Send("go depth 2");
+    EXPECT_TRUE(names(e.Until("bestmove")).empty());
+    e.Send("setoption name UseNetwork value true");
+    e.Send("go depth 2");
+    const auto first = names(e.Until("bestmove"));
+    ASSERT_EQ(first.size(), 1u);
+    std::smatch built_in;
+    ASSERT_TRUE(std::regex_match(first[0], built_in, named)) << first[0];
+    EXPECT_EQ(built_in[1].str(), "built in");
+    e.Send("go depth 2");
+    EXPECT_TRUE(names(e.Until("bestmove")).empty());
+
+    const fs::path copy = e.Dir() / "copy.nnue";
+    fs::copy_file(fs::path(KH_SOURCE_DIR) / "data/network/strong.nnue", copy);
+    e.Send("setoption name EvalFile value " + copy.string());
+    e.Send("isready");
+    const auto loaded = names(e.Until("readyok"));
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0], "info string network " + copy.string() + ", hash " + built_in[2].str());
+    e.Send("go depth 2");
+    EXPECT_TRUE(names(e.Until("bestmove")).empty());
+
+    // eval's scores, for the side to move, under three blends.
+    auto scores = [&e] {
+        e.Send("eval");
+        const auto lines = e.Until("info string eval used ");
+        std::map<std::string, int> out;
+        static const std::regex score(R"(^info string eval (hand-written|network|used) (-?[0-9]+) for Black.*)");
+        for (const auto& l : lines) {
+            std::smatch m;
+            if (std::regex_match(l, m, score)) out[m[1].str()] = std::stoi(m[2].str());
+        }
+        EXPECT_EQ(lines.front(), "info string eval terms in centipawns, middlegame endgame, for White and for Black");
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "info string eval QUEEN_VALUE white 980 990 black 980 990"),
+                  lines.end());
+        EXPECT_EQ(out.size(), 3u) << lines.back();
+        return out;
+    };
+    e.Send("position startpos moves e2e4 g8f6 e4e5");
+    auto full = scores();
+    EXPECT_EQ(full["used"], full["network"]);
+    EXPECT_NE(full["network"], full["hand-written"]);
+    e.Send("setoption name NetworkShare value 50");
+    auto half = scores();
+    EXPECT_LE(std::abs(2 * half["used"] - full["network"] - full["hand-written"]), 1);
+    e.Send("setoption name UseNetwork value false");
+    auto off = scores();
+    EXPECT_EQ(off["used"], full["hand-written"]);
 }
 
 // Lines a GUI or a user may send by mistake: each is answered with an info string (or
@@ -411,7 +535,7 @@ TEST(UciSession, InfiniteSearchWaitsForStopEvenWhenDone) {
     UciEngine e;
     e.Send("position fen R6k/8/6K1/8/8/8/8/8 b - - 0 1");
     e.Send("go infinite");
-    EXPECT_EQ(e.Last("info"), "info depth 0 score mate 0");
+    EXPECT_EQ(e.Last("info depth"), "info depth 0 score mate 0");
     std::string line;
     const auto start = Clock::now();
     while (MsSince(start) < 500)
@@ -778,6 +902,7 @@ TEST(UciSession, OptionsChangeTheEngine) {
                                 " && printf 'makebookpgn\\none.pgn\\none.khv\\n20\\nexit\\n' | " KH_ENGINE
                                 " >/dev/null";
     ASSERT_EQ(std::system(compile.c_str()), 0);
+    e.Send("setoption name OwnBook value true");  // off by default under UCI
     e.Send("setoption name BookFile value " + (e.Dir() / "one.khv").string());
     e.Send("position startpos moves d2d4 d7d5");
     e.Send("go depth 3");
@@ -954,6 +1079,7 @@ TEST(UciSession, PolyglotBookFromBookFile) {
         "/usr/games/polyglot make-book -pgn " + pgn.string() + " -bin " + bin.string() + " -min-game 1 >/dev/null 2>&1";
     ASSERT_EQ(std::system(make.c_str()), 0);
     ASSERT_TRUE(fs::exists(bin));
+    e.Send("setoption name OwnBook value true");  // off by default under UCI
     e.Send("setoption name BookFile value " + bin.string());
     struct Case {
         const char* position;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,6 +24,7 @@ Network active_legacy;
 std::uint32_t active_version = 0;
 std::uint32_t generation = 0;  // 0 until the first network is in
 std::once_flag built_in_loaded;
+std::string active_name;  // written with the active network
 
 std::string BuiltInBytes() {
     return std::string(reinterpret_cast<const char*>(embedded_network), embedded_network_size);
@@ -36,7 +38,17 @@ std::size_t ExpectedBytes(const std::string& header, std::string& why) {
     return KingNetworkFileBytes(header, why);
 }
 
-bool Install(const std::string& bytes, std::string& why) {
+// Where the network came from and a hash of its bytes, whatever their format: two files of
+// one name tell apart, and a user can check which file an engine plays with.
+std::string NameNetwork(const std::string& source, const std::string& bytes) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a
+    for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return source + ", hash " + std::string(hex, 8);
+}
+
+bool Install(const std::string& bytes, const std::string& source, std::string& why) {
     // Parsed beside the active network, which stays whole when the bytes are refused.
     if (NetworkFileVersion(bytes) == 1) {
         auto parsed = std::make_unique<Network>();
@@ -49,16 +61,19 @@ bool Install(const std::string& bytes, std::string& why) {
         active_king = std::move(parsed);
         active_version = KING_NET_VERSION;
     }
+    active_name = NameNetwork(source, bytes);
     ++generation;
     return true;
 }
+
+constexpr const char* BUILT_IN_NAME = "built in";
 
 }  // namespace
 
 void InitNetwork() {
     std::call_once(built_in_loaded, [] {
         std::string why;
-        [[maybe_unused]] const bool ok = generation || Install(BuiltInBytes(), why);
+        [[maybe_unused]] const bool ok = generation || Install(BuiltInBytes(), BUILT_IN_NAME, why);
         assert(ok && "the built-in network is the engine's own format");
     });
 }
@@ -68,12 +83,17 @@ const KingNetwork& ActiveKingNetwork() { return active_king; }
 const Network& ActiveNetwork() { return active_legacy; }
 std::uint32_t NetworkGeneration() { return generation; }
 
+std::string ActiveNetworkName() {
+    InitNetwork();
+    return active_name;
+}
+
 // The file is judged before its body is read: a FIFO or a device (which may block or never
 // end) and a folder by their kind, a file of any length but the one its header promises by
 // that, a huge one before its header is even looked at.
 bool LoadNetworkFile(const std::string& path, std::string& why) {
     InitNetwork();
-    if (path == BUILT_IN_NETWORK) return Install(BuiltInBytes(), why);
+    if (path == BUILT_IN_NETWORK) return Install(BuiltInBytes(), BUILT_IN_NAME, why);
     const std::string problem = RegularFileProblem(path.c_str());
     if (!problem.empty()) {
         why = "cannot read the network file " + path + ": " + problem;
@@ -111,7 +131,7 @@ bool LoadNetworkFile(const std::string& path, std::string& why) {
         why = "cannot read the network file " + path + ": it changed while it was read";
         return false;
     }
-    if (!Install(bytes, why)) {
+    if (!Install(bytes, path, why)) {
         why = path + ": " + why;
         return false;
     }

@@ -22,6 +22,8 @@ std::uint32_t ActiveNetworkVersion();
 const KingNetwork& ActiveKingNetwork();  // when the version is 2
 const Network& ActiveNetwork();          // when the version is 1
 std::uint32_t NetworkGeneration();
+// The active network's file name as it was given, or "built in", and a short hash of its bytes.
+std::string ActiveNetworkName();
 // Reads a network file (or BUILT_IN_NETWORK) and makes it the active network; false, with why,
 // when the file cannot be read or is no network of this engine's, and the active one stays.
 bool LoadNetworkFile(const std::string& path, std::string& why);

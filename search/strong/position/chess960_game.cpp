@@ -6,6 +6,7 @@
 #include "search/strong/position/castling_field.h"
 #include "search/strong/position/game_position.h"
 #include "search/strong/position/move_text.h"
+#include "search/strong/position/movegen.h"
 #include "search/strong/position/perft.h"
 
 namespace strong {
@@ -113,6 +114,22 @@ std::uint64_t Chess960Key() { return Current(*game.pos).key; }
 std::uint64_t Chess960Perft(int depth) {
     const auto p = std::make_unique<Position>(*game.pos);
     return Perft(*p, depth);
+}
+
+std::uint64_t Chess960PerftDivide(int depth, void (*report)(const std::string& move, std::uint64_t leaves)) {
+    const auto p = std::make_unique<Position>(*game.pos);
+    MoveList list;
+    list.count = GenerateLegal(*p, list.moves.data());
+    std::uint64_t total = 0;
+    for (int i = 0; i < list.count; ++i) {
+        const Move m = list.moves[std::size_t(i)];
+        DoMove(*p, m);
+        const std::uint64_t leaves = Perft(*p, depth - 1);
+        UndoMove(*p);
+        report(MoveText(*p, m), leaves);
+        total += leaves;
+    }
+    return total;
 }
 
 void LoadChess960Game(Position& p) {

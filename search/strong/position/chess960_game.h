@@ -24,6 +24,9 @@ std::string Chess960Fen(bool with_castling);
 std::uint32_t Chess960MoveId(const std::string& text);
 std::uint64_t Chess960Key();
 std::uint64_t Chess960Perft(int depth);
+// Chess960Perft split by the legal root moves, in generation order: report hears each root
+// move's text and leaf count. Returns the total.
+std::uint64_t Chess960PerftDivide(int depth, void (*report)(const std::string& move, std::uint64_t leaves));
 // The position for a search: the game's, with only the earlier keys a repetition can reach.
 void LoadChess960Game(Position& p);
 
