@@ -10,7 +10,7 @@
 
 namespace {
 
-int reported_material = 0;  // written by SetReportedPosition before each search
+int reported_material = 0;      // written by SetReportedPosition before each search
 std::string announced_network;  // written by AnnounceNetwork
 
 // The chances are fitted to the strong searcher's scores; the classic search's pawn is worth

@@ -359,9 +359,19 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
             result.depth = finished_depth;
             if (report) {
                 const int now = int(GetMs() - start);
-                StrongInfo played{finished_depth, main.seldepth, chosen.score, result.nodes,
-                                  TotalNodes(threads, &Worker::qnodes), 0, 0, now, 0, StrongHashfull(),
-                                  line.moves.data(), line.length, limits.multipv > 1 ? int(weaker) + 1 : 0,
+                StrongInfo played{finished_depth,
+                                  main.seldepth,
+                                  chosen.score,
+                                  result.nodes,
+                                  TotalNodes(threads, &Worker::qnodes),
+                                  0,
+                                  0,
+                                  now,
+                                  0,
+                                  StrongHashfull(),
+                                  line.moves.data(),
+                                  line.length,
+                                  limits.multipv > 1 ? int(weaker) + 1 : 0,
                                   ScoreBound::LOWER};
                 played.played = true;
                 report(played);

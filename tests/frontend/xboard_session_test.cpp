@@ -178,6 +178,44 @@ TEST_P(XboardSession, AnalysisFollowsThePositionUntilExit) {
     EXPECT_EQ(e.WaitExit(3000), 0);
 }
 
+// The status line counts the nodes searched until now, the running iteration's included, never
+// fewer than the last thinking line's, and more once an iteration runs long: xboard divides
+// them by the status's time for the speed it shows.
+TEST_P(XboardSession, AnalysisStatusCountsTheRunningIteration) {
+    XboardEngine e(GetParam());
+    e.Send("new");
+    e.Send("force");
+    e.Send("analyze");
+    unsigned long long last_line = 0, last_status = 0;
+    int ahead = 0;
+    static const std::regex status(R"(^stat01: [0-9]+ ([0-9]+) [0-9]+ 0 20$)");
+    auto read = [&](const std::vector<std::string>& lines) {
+        for (const auto& l : lines) {
+            std::smatch m;
+            if (IsThinkingLine(l)) {
+                std::istringstream fields(l);
+                int depth, score, centiseconds;
+                fields >> depth >> score >> centiseconds >> last_line;
+            } else if (std::regex_match(l, m, status)) {
+                const unsigned long long nodes = std::stoull(m[1].str());
+                EXPECT_GE(nodes, last_line) << l;
+                EXPECT_GE(nodes, last_status) << l;
+                ahead += nodes > last_line;
+                last_status = nodes;
+            }
+        }
+    };
+    for (int ask = 0; ask < 12; ++ask) {
+        e.Send(".");
+        read(e.Until("stat01: ", 2000));
+        read(e.During(250));
+    }
+    EXPECT_GT(ahead, 0) << "the status never counted past the last finished iteration";
+    e.Send("exit");
+    e.Send("quit");
+    EXPECT_EQ(e.WaitExit(3000), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Searchers, XboardSession, testing::Values("classic", "strong"));
 
 }  // namespace
