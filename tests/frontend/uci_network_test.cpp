@@ -147,7 +147,7 @@ TEST_F(UciNetwork, EvalFileJudgesAFileBeforeReadingIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         engine_.Send("setoption name EvalFile value " + c.path);
-        EXPECT_EQ(engine_.Last("info string"),
+        EXPECT_EQ(engine_.Last("info string EvalFile"),
                   "info string EvalFile not set: " + c.why + "; the network stays " + good_path);
         engine_.Send("isready");
         EXPECT_EQ(engine_.Until("readyok").back(), "readyok");
