@@ -38,7 +38,8 @@ TEST(CraftedBook, WeightsSummingTo2To32AreDrawnFrom) {
     WriteWrappingBook(dir / "wrap.bin");
     const kh_test::EngineRun uci =
         kh_test::RunEngineIn(dir,
-                             "uci\nsetoption name BookFile value wrap.bin\nposition startpos\ngo movetime 100\n"
+                             "uci\nsetoption name OwnBook value true\nsetoption name BookFile value wrap.bin\n"
+                             "position startpos\ngo movetime 100\n"
                              "isready\nquit\n");
     EXPECT_EQ(uci.status, 0) << uci.err;
     EXPECT_TRUE(std::regex_search(uci.out, std::regex("info string book move e2e4, [0-9]+ of 65538\nbestmove e2e4\n")))
