@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 #include "tests/support/engine_run.h"
 #include "tests/support/strong_signature.h"
@@ -29,6 +30,20 @@ TEST(BenchCommand, CommandLineAndUciEndWithTheStrongSignature) {
     const std::string cli = LastLine(ReadAll(dir / "cli.txt"));
     ASSERT_TRUE(std::regex_match(cli, m, total)) << cli;
     EXPECT_EQ(std::stoll(m[1].str()), StrongBenchSignature());
+
+    // bench <depth>: every position to that depth, one line each, then the total.
+    const std::string shallow =
+        "cd " + Quote(dir.string()) + " && timeout 120 " + Quote(KH_ENGINE) + " bench 6 < /dev/null > six.txt 2>&1";
+    ASSERT_EQ(std::system(shallow.c_str()), 0);
+    const std::string six = ReadAll(dir / "six.txt");
+    const std::string six_total = LastLine(six);
+    ASSERT_TRUE(std::regex_match(six_total, m, total)) << six;
+    EXPECT_LT(std::stoll(m[1].str()), StrongBenchSignature() / 10);
+    const std::regex position_line("^ ?[0-9]+/24 depth 6 best [a-h][1-8][a-h][1-8][qrbn]? +score +-?[0-9]+ +[0-9]+$");
+    int lines = 0;
+    std::istringstream six_lines(six);
+    for (std::string line; std::getline(six_lines, line);) lines += std::regex_match(line, position_line);
+    EXPECT_EQ(lines, 24) << six;
 
     // Under UCI, also from a Chess960 game (the bench's positions are its own), and after a
     // search with another table size and more threads (the bench fixes its own). The search is
