@@ -16,6 +16,7 @@
 
 #include "board/offsets.h"
 #include "board/zobrist.h"
+#include "book/files/input_file.h"
 #include "book/polyglot/polyglot_build.h"
 #include "book/polyglot/polyglot_entry.h"
 
@@ -105,7 +106,8 @@ bool OutputIsAnInput(const Arguments& args) {
     for (const std::string& input : args.inputs) {
         std::error_code ec;
         if (input == "-" || !std::filesystem::equivalent(args.output, input, ec) || ec) continue;
-        std::fprintf(stderr, "Cannot write the book to %s: it is the input file %s; nothing written\n",
+        std::fprintf(stderr,
+                     "kestrelhaven-book: cannot write the book to %s: it is the input file %s; nothing written\n",
                      args.output.c_str(), input.c_str());
         return true;
     }
@@ -182,6 +184,8 @@ int main(int argc, char** argv) {
     // A file size limit (ulimit -f) then fails the write, which is reported and leaves no
     // temporary file behind, instead of killing the program in the middle of it.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Every line the tool writes names it, the file problems the book's files report too.
+    file_problem_program = "kestrelhaven-book";
     // The builder replays games on the engine's board, which needs its tables.
     InitMoveTables();
     InitZobrist();

@@ -22,8 +22,13 @@ const char* TypeName(fs::file_type type) {
 
 }  // namespace
 
+const char* file_problem_program = nullptr;
+
 void ReportFileProblem(const char* action, const char* name, const char* reason) {
-    std::fprintf(stderr, "Cannot %s %s: %s\n", action, name, reason);
+    if (file_problem_program)
+        std::fprintf(stderr, "%s: cannot %s %s: %s\n", file_problem_program, action, name, reason);
+    else
+        std::fprintf(stderr, "Cannot %s %s: %s\n", action, name, reason);
 }
 
 std::string RegularFileProblem(const char* path) {

@@ -20,7 +20,9 @@ std::string RegularFileProblem(const char* path);
 // The same for a file read from start to end once, as the book builder reads its games: any
 // stream will do (a FIFO, a process substitution's /dev/fd/N, a device), only not a folder.
 std::FILE* OpenInputStream(const char* path);
-// "Cannot <action> <name>: <reason>" on standard error.
+// "Cannot <action> <name>: <reason>" on standard error; a program whose every line carries its
+// name sets file_problem_program, and the line reads "<program>: cannot <action> ...".
 void ReportFileProblem(const char* action, const char* name, const char* reason);
+extern const char* file_problem_program;  // nullptr: the engine's own wording
 // True when reading `f` failed (not merely ended); the system's reason goes to standard error.
 bool ReadFailed(std::FILE* f, const char* name);

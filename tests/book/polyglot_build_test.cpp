@@ -222,8 +222,9 @@ TEST_F(PolyglotBuild, OrdinaryBooksMergeByAddingWeights) {
     }
 }
 
-// Unreadable inputs and unwritable outputs fail with the reason and a non-zero status, and an
-// existing output is replaced only by a complete book.
+// Unreadable inputs and unwritable outputs fail with the reason and a non-zero status, every
+// line of it but the usage's naming the tool, and an existing output is replaced only by a
+// complete book.
 TEST_F(PolyglotBuild, FailuresLeaveTheOutputAlone) {
     WriteFile(PathOf("old.bin"), "previous");
     const std::string entry_a(16, 'a'), entry_b(16, 'b');
@@ -236,16 +237,18 @@ TEST_F(PolyglotBuild, FailuresLeaveTheOutputAlone) {
         const char* message;
     };
     const Case cases[] = {
-        {"build -o old.bin missing.pgn", 1, "Cannot read missing.pgn"},
+        {"build -o old.bin missing.pgn", 1, "kestrelhaven-book: cannot read missing.pgn: No such file"},
         {"build -o old.bin folder.pgn", 1, "it is a folder"},
-        {"build -o old.bin " + Shell(WCC_PGN) + " missing.pgn", 1, "Cannot read missing.pgn"},
-        {"merge -o old.bin missing.bin", 1, "Cannot read missing.bin"},
+        {"build -o old.bin " + Shell(WCC_PGN) + " missing.pgn", 1, "kestrelhaven-book: cannot read missing.pgn"},
+        {"merge -o old.bin missing.bin", 1, "kestrelhaven-book: cannot read missing.bin"},
         // Only polyglot books merge: a PGN file or a book of another shape is refused.
         {"merge -o old.bin " + Shell(WCC_PGN), 1, "is not a polyglot book"},
         {"merge -o old.bin unsorted.bin", 1, "unsorted.bin is not a polyglot book: its keys are not in order"},
         {"merge -o old.bin ragged.bin", 1, "its 33 bytes are not a whole number of 16-byte entries"},
-        {"build -o old.bin " + Shell(WCC_PGN) + " ./old.bin", 1, "it is the input file ./old.bin"},
-        {"build -o no-such-folder/out.bin " + Shell(WCC_PGN), 1, "no-such-folder/out.bin"},
+        {"build -o old.bin " + Shell(WCC_PGN) + " ./old.bin", 1,
+         "kestrelhaven-book: cannot write the book to old.bin: it is the input file ./old.bin"},
+        {"build -o no-such-folder/out.bin " + Shell(WCC_PGN), 1,
+         "kestrelhaven-book: cannot write no-such-folder/out.bin"},
         {"build --max-ply -3 -o old.bin " + Shell(WCC_PGN), 2, "--max-ply needs a number"},
         {"build --frobnicate -o old.bin " + Shell(WCC_PGN), 2, "unknown option --frobnicate"},
         {"build " + Shell(WCC_PGN), 2, "name the output with -o"},
@@ -256,6 +259,11 @@ TEST_F(PolyglotBuild, FailuresLeaveTheOutputAlone) {
         const Ran ran = Tool(c.arguments);
         EXPECT_EQ(ran.status, c.status);
         EXPECT_NE(ran.err.find(c.message), std::string::npos) << ran.err;
+        std::istringstream lines(ran.err);
+        for (std::string line; std::getline(lines, line);) {
+            const bool usage = line.rfind("usage: ", 0) == 0 || line.rfind(" ", 0) == 0;
+            EXPECT_TRUE(usage || line.rfind("kestrelhaven-book: ", 0) == 0) << line;
+        }
         EXPECT_EQ(ReadFile(PathOf("old.bin")), "previous");
     }
     EXPECT_FALSE(std::filesystem::exists(PathOf("no-such-folder")));

@@ -31,13 +31,14 @@ constexpr Flag number_flags[] = {
     {"--engine-timeout", 1, 86400, nullptr, &GeneratorSettings::engine_seconds},
 };
 
-int Usage() {
+// On standard error after a mistake (status 2), on standard output when asked for (status 0).
+int Usage(std::FILE* out = stderr) {
     std::fprintf(
-        stderr,
+        out,
         "usage: kestrelhaven-datagen --engine PATH --out FILE [--games N] [--first-game N] [--workers N]\n"
         "                            [--nodes N] [--random-plies N] [--seed N] [--hash MB] [--report SECONDS]\n"
         "                            [--engine-timeout SECONDS]\n");
-    return 2;
+    return out == stdout ? 0 : 2;
 }
 
 using learn_flags::WholeNumber;
@@ -68,6 +69,7 @@ bool ReadFlag(GeneratorSettings& s, const char* name, const char* value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (learn_flags::AsksForHelp(argc, argv)) return Usage(stdout);
     GeneratorSettings settings;
     if (!learn_flags::ReadPairs(argc, argv, "kestrelhaven-datagen",
                                 [&](const char* name, const char* value) { return ReadFlag(settings, name, value); }))

@@ -32,13 +32,14 @@ struct Options {
     NetworkTrainerSettings train;
 };
 
-int Usage() {
+// On standard error after a mistake (status 2), on standard output when asked for (status 0).
+int Usage(std::FILE* out = stderr) {
     std::fprintf(
-        stderr,
+        out,
         "usage: kestrelhaven-train --data FILE [--data FILE ...] --out NETWORK [--epochs N] [--threads N]\n"
         "                          [--batch N] [--rate R] [--decay D] [--drop-epoch N] [--seed N] [--result-share S]\n"
         "                          [--limit N] [--hold-out N] [--mirror 0|1] [--over-hand 0|1]\n");
-    return 2;
+    return out == stdout ? 0 : 2;
 }
 
 bool ReadOption(Options& o, const char* name, const char* value) {
@@ -83,8 +84,11 @@ struct Progress {
 void ReportEpoch(int epoch, double loss, const FloatNetwork& net, void* context) {
     const Progress& p = *static_cast<const Progress*>(context);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - p.start).count();
-    std::fprintf(stderr, "epoch %d  loss %.6f  held out %.6f  %.0f s\n", epoch, loss,
-                 MeanLoss(net, *p.held_out, *p.pool), seconds);
+    if (p.held_out->empty())
+        std::fprintf(stderr, "epoch %d  loss %.6f  %.0f s\n", epoch, loss, seconds);
+    else
+        std::fprintf(stderr, "epoch %d  loss %.6f  held out %.6f  %.0f s\n", epoch, loss,
+                     MeanLoss(net, *p.held_out, *p.pool), seconds);
 }
 
 // How far the integers stray from the floats on positions the trainer has not seen.
@@ -102,6 +106,7 @@ void CompareQuantised(const FloatNetwork& net, const strong::Network& q, const s
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (learn_flags::AsksForHelp(argc, argv)) return Usage(stdout);
     Options o;
     if (!learn_flags::ReadPairs(argc, argv, "kestrelhaven-train",
                                 [&](const char* name, const char* value) { return ReadOption(o, name, value); }))
@@ -118,19 +123,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%zu positions to fit, %zu held out, %lld records skipped; targets %.2f result\n",
                  set.train.size(), set.held_out.size(), set.skipped, o.load.result_share);
     if (set.train.empty()) return 1;
-    std::fprintf(stderr, "the hand-written evaluation's held-out loss: %.6f\n",
-                 HandWrittenLoss(set.held_out_positions));
+    const bool held = !set.held_out.empty();
+    if (held)
+        std::fprintf(stderr, "the hand-written evaluation's held-out loss: %.6f\n",
+                     HandWrittenLoss(set.held_out_positions));
+    else
+        learn_flags::SayNothingHeldOut("kestrelhaven-train", static_cast<long long>(set.train.size()), o.load.hold_out,
+                                       o.load.block);
 
     PartPool pool(o.train.threads);
     FloatNetwork net = InitialNetwork(o.train.seed);
     Progress progress{&set.held_out, &pool, std::chrono::steady_clock::now()};
-    std::fprintf(stderr, "start  loss %.6f  held out %.6f\n", MeanLoss(net, set.train, pool),
-                 MeanLoss(net, set.held_out, pool));
+    if (held)
+        std::fprintf(stderr, "start  loss %.6f  held out %.6f\n", MeanLoss(net, set.train, pool),
+                     MeanLoss(net, set.held_out, pool));
+    else
+        std::fprintf(stderr, "start  loss %.6f\n", MeanLoss(net, set.train, pool));
     TrainNetwork(net, set.train, o.train, pool, ReportEpoch, &progress);
 
     const strong::Network q =
         QuantiseNetwork(net, o.load.over_hand ? strong::NETWORK_OVER_HAND : strong::NETWORK_ALONE);
-    CompareQuantised(net, q, set.held_out);
+    if (held) CompareQuantised(net, q, set.held_out);
     std::ofstream out(o.out, std::ios::binary);
     out << strong::WriteNetwork(q);
     if (!out.flush()) {

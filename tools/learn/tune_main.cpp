@@ -35,12 +35,13 @@ struct Options {
     TexelSettings texel = {4, 1000, 1.0, 0.9, 0.999, {}, 0};
 };
 
-int Usage() {
-    std::fprintf(stderr,
+// On standard error after a mistake (status 2), on standard output when asked for (status 0).
+int Usage(std::FILE* out = stderr) {
+    std::fprintf(out,
                  "usage: kestrelhaven-tune --data FILE [--data FILE ...] --out HEADER [--epochs N] [--threads N]\n"
                  "                         [--rate CP] [--prior P] [--result-share S] [--freeze TERM ...] [--limit N]\n"
                  "                         [--hold-out N] [--report N]\n");
-    return 2;
+    return out == stdout ? 0 : 2;
 }
 
 bool ReadOption(Options& o, const char* name, const char* value) {
@@ -119,6 +120,7 @@ void PrintChanges(const std::array<Phased, STRONG_TERM_COUNT>& tuned) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (learn_flags::AsksForHelp(argc, argv)) return Usage(stdout);
     Options o;
     if (!learn_flags::ReadPairs(argc, argv, "kestrelhaven-tune",
                                 [&](const char* name, const char* value) { return ReadOption(o, name, value); }))
@@ -133,8 +135,18 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const double k = FitScale(train, w, o.texel.threads);
     const double before = MeanError(train, w, k, o.texel.threads);
-    const double check_before = check.samples.empty() ? 0 : MeanError(check, w, k, o.texel.threads);
-    std::fprintf(stderr, "K = %.4f  error %.6f  held out %.6f\n", k, before, check_before);
+    const bool held = !check.samples.empty();
+    if (!held)
+        learn_flags::SayNothingHeldOut("kestrelhaven-tune", static_cast<long long>(train.samples.size()), o.hold_out,
+                                       HOLD_OUT_BLOCK);
+    // " held out E", or nothing when no position was held out.
+    auto held_out = [&](const std::vector<TuneWeight>& weights) {
+        char text[40] = "";
+        if (held) std::snprintf(text, sizeof text, "  held out %.6f", MeanError(check, weights, k, o.texel.threads));
+        return std::string(text);
+    };
+    const double check_before = held ? MeanError(check, w, k, o.texel.threads) : 0;
+    std::fprintf(stderr, "K = %.4f  error %.6f%s\n", k, before, held_out(w).c_str());
     // The held-out positions keep their results alone: their error stays comparable across runs.
     if (o.result_share < 1) {
         std::vector<float> results;
@@ -146,8 +158,7 @@ int main(int argc, char** argv) {
     TexelTune(train, w, k, o.texel, [&](int epoch, double error) {
         if (epoch % o.report == 0) {
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            std::fprintf(stderr, "epoch %d  error %.6f  held out %.6f  %.0f s\n", epoch, error,
-                         check.samples.empty() ? 0 : MeanError(check, w, k, o.texel.threads), seconds);
+            std::fprintf(stderr, "epoch %d  error %.6f%s  %.0f s\n", epoch, error, held_out(w).c_str(), seconds);
         }
         return true;
     });
@@ -155,15 +166,15 @@ int main(int argc, char** argv) {
     std::vector<TuneWeight> rounded;
     for (const Phased& p : tuned) rounded.push_back(TuneWeight{double(p.mg), double(p.eg)});
     const double after = MeanError(train, rounded, k, o.texel.threads);
-    const double check_after = check.samples.empty() ? 0 : MeanError(check, rounded, k, o.texel.threads);
-    std::fprintf(stderr, "rounded: error %.6f  held out %.6f\n", after, check_after);
+    const double check_after = held ? MeanError(check, rounded, k, o.texel.threads) : 0;
+    std::fprintf(stderr, "rounded: error %.6f%s\n", after, held_out(rounded).c_str());
     PrintChanges(tuned);
 
-    char provenance[200];
-    std::snprintf(
-        provenance, sizeof provenance,
-        "Tuned on %zu self-play positions (targets %.2f result), K = %.3f, %d epochs: held-out error %.5f to %.5f.",
-        train.samples.size(), o.result_share, k, o.texel.epochs, check_before, check_after);
+    char provenance[200], outcome[60] = "nothing held out";
+    if (held) std::snprintf(outcome, sizeof outcome, "held-out error %.5f to %.5f", check_before, check_after);
+    std::snprintf(provenance, sizeof provenance,
+                  "Tuned on %zu self-play positions (targets %.2f result), K = %.3f, %d epochs: %s.",
+                  train.samples.size(), o.result_share, k, o.texel.epochs, outcome);
     std::ofstream out(o.out, std::ios::binary);
     out << StrongWeightsHeader(tuned, provenance);
     if (!out.flush()) {

@@ -23,9 +23,10 @@ struct Options {
     double rate = 3.0;
 };
 
-int Usage() {
-    std::fprintf(stderr, "usage: kestrelhaven-wdl --data FILE --out HEADER [--bytes N] [--iterations N] [--rate CP]\n");
-    return 2;
+// On standard error after a mistake (status 2), on standard output when asked for (status 0).
+int Usage(std::FILE* out = stderr) {
+    std::fprintf(out, "usage: kestrelhaven-wdl --data FILE --out HEADER [--bytes N] [--iterations N] [--rate CP]\n");
+    return out == stdout ? 0 : 2;
 }
 
 bool ReadOption(Options& o, const char* name, const char* value) {
@@ -121,6 +122,7 @@ bool WriteModel(const std::string& path, const WdlModel& m, const std::string& s
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (learn_flags::AsksForHelp(argc, argv)) return Usage(stdout);
     Options o;
     if (!ReadOptions(argc, argv, o)) return Usage();
     const long long bytes = o.bytes >= 0 ? o.bytes : ProgressBytes(o.data);
