@@ -82,6 +82,24 @@ TEST(LearningToolFlags, HelpPrintsTheUsageAndSucceeds) {
     std::filesystem::remove_all(dir);
 }
 
+// An engine that cannot be started (no such file, a file that is no program) ends the run with
+// the reason and leaves no output file, nor an empty one, nor a progress file.
+TEST(LearningToolFlags, DatagenWithAWrongEngineLeavesNoFile) {
+    const std::filesystem::path dir = kh_test::ScratchDir("datagen-engine");
+    for (const char* engine : {"/nonexistent/engine", "/etc/hostname"}) {
+        SCOPED_TRACE(engine);
+        const std::string command = "cd " + kh_test::Quote(dir.string()) + " && " + kh_test::Quote(KH_DATAGEN_TOOL) +
+                                    " --engine " + engine + " --out data.khsp --games 2 --workers 1 2> stderr.txt";
+        EXPECT_NE(std::system(command.c_str()), 0);
+        EXPECT_NE(kh_test::ReadAll(dir / "stderr.txt").find(std::string("cannot start the engine ") + engine),
+                  std::string::npos)
+            << kh_test::ReadAll(dir / "stderr.txt");
+        EXPECT_FALSE(std::filesystem::exists(dir / "data.khsp"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "data.khsp.progress"));
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // The start and the positions after a few moves, each a few times: fewer than the first
 // held-out block begins after (15 blocks of 4096).
 class HeldOut : public kh_test::EngineTest {};
