@@ -126,7 +126,6 @@ void PgnLexer::ReadTag(PgnGame& game) {
 bool PgnLexer::Next(PgnGame& game) {
     game.tags.clear();
     game.moves.clear();
-    game.comments.clear();
     game.result = {};
     bool started = false;   // the game has a tag or a move
     bool movetext = false;  // past its tags: a tag line now starts the next game
@@ -158,10 +157,7 @@ bool PgnLexer::Next(PgnGame& game) {
             continue;
         }
         if (c == '{') {  // comments do not nest, and a '[' or ';' in them is text
-            const std::size_t close = Find(data_, size_, at_, '}');
-            if (depth == 0 && !game.moves.empty() && game.comments.back().empty() && game.result.empty())
-                game.comments.back() = std::string_view(data_ + at_ + 1, std::min(close, size_) - at_ - 1);
-            at_ = std::min(close + 1, size_);
+            at_ = std::min(Find(data_, size_, at_, '}') + 1, size_);
             continue;
         }
         if (c == '[' && tag_place) {
@@ -187,10 +183,7 @@ bool PgnLexer::Next(PgnGame& game) {
                 return true;
             }
             const std::string_view move = WithoutMoveNumber(word);
-            if (!move.empty()) {
-                game.moves.push_back(move);
-                game.comments.emplace_back();
-            }
+            if (!move.empty()) game.moves.push_back(move);
             continue;
         }
         ++at_;

@@ -28,12 +28,9 @@ struct PgnTag {
 struct PgnGame {
     std::vector<PgnTag> tags;             // in the order of the file
     std::vector<std::string_view> moves;  // main-line SAN, '!'/'?' marks cut, '+'/'#' kept
-    // For each main-line move, the text inside the first {...} comment after it and before the
-    // next move (empty when there is none): match runners write each move's search there.
-    std::vector<std::string_view> comments;
-    std::string_view result;  // "1-0", "0-1", "1/2-1/2", "*"; empty when the text ended first
-    std::size_t begin = 0;    // the game's bytes in the buffer: its first tag (or
-    std::size_t end = 0;      // movetext) up to its result or the next game
+    std::string_view result;              // "1-0", "0-1", "1/2-1/2", "*"; empty when the text ended first
+    std::size_t begin = 0;                // the game's bytes in the buffer: its first tag (or
+    std::size_t end = 0;                  // movetext) up to its result or the next game
 };
 
 // The value of the first tag of that name (case-sensitive, as PGN's tag names are); empty when

@@ -1,5 +1,6 @@
 #include "learn/data/pgn_games.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -28,6 +29,39 @@ bool SetUpStart(const std::string& fen) {
     std::vector<std::string> fields;
     for (std::string w; in >> w;) fields.push_back(w);
     return SetUpFen(fields).empty();
+}
+
+// The comment after each main-line move: the text inside the first {...} between it and the
+// next main-line move (the result after the last), outside the variations there. The lexer's
+// views point into the game's text, so the text between two moves is where they stand; the
+// lexer itself reads past comments, and the book builders that use it need none.
+std::vector<std::string_view> MoveComments(const PgnGame& game) {
+    std::vector<std::string_view> comments(game.moves.size());
+    for (std::size_t i = 0; i < game.moves.size(); ++i) {
+        const char* at = game.moves[i].data() + game.moves[i].size();
+        const char* end = i + 1 < game.moves.size() ? game.moves[i + 1].data()
+                          : game.result.empty()     ? at
+                                                    : game.result.data();
+        int depth = 0;
+        while (at < end) {
+            const char c = *at;
+            if (c == '{') {
+                const char* close = std::find(at + 1, end, '}');
+                if (close == end) break;
+                if (depth == 0) {
+                    comments[i] = std::string_view(at + 1, std::size_t(close - at - 1));
+                    break;
+                }
+                at = close + 1;
+            } else if (c == ';') {
+                at = std::find(at, end, '\n');
+            } else {
+                depth += c == '(' ? 1 : c == ')' && depth > 0 ? -1 : 0;
+                ++at;
+            }
+        }
+    }
+    return comments;
 }
 
 }  // namespace
@@ -64,6 +98,7 @@ bool GameFromPgn(const PgnGame& game, GameRecordData& out, PgnGameCounts& counts
     out.fen = CurrentFen() == START_FEN ? "" : CurrentFen();
     out.plies.clear();
     long long scored = 0;
+    const std::vector<std::string_view> comments = MoveComments(game);
     for (std::size_t i = 0; i < game.moves.size(); ++i) {
         const bool white = side == WHITE;
         Move played;
@@ -74,7 +109,7 @@ bool GameFromPgn(const PgnGame& game, GameRecordData& out, PgnGameCounts& counts
         int score = 0;
         bool mate = false;
         std::int16_t stored = SCORE_NONE;
-        if (i < game.comments.size() && ScoreFromComment(game.comments[i], score, mate)) {
+        if (ScoreFromComment(comments[i], score, mate)) {
             stored = EncodeScore(white ? score : -score, mate);
             ++scored;
         }

@@ -87,8 +87,9 @@ TEST_F(PgnGamesTest, FromPgnWritesEachGameWithItsScoresFromWhitesSide) {
     const std::filesystem::path dir = kh_test::ScratchDir("from-pgn");
     ASSERT_FALSE(dir.empty());
     // As fastchess writes them: a game from a FEN with Black to move (its scores turn round),
-    // castling, a capture that promotes, a mate found; a book move; a game never finished; one
-    // whose third move is not legal.
+    // castling, a capture that promotes, a mate found; a book move, a variation and a line
+    // comment between a move and its comment; a game never finished; one whose third move is
+    // not legal.
     std::ofstream(dir / "games.pgn")
         << "[Event \"datagen\"]\n[White \"a\"]\n[Black \"b\"]\n[Result \"0-1\"]\n"
            "[FEN \"r3k3/1P4P1/8/8/8/8/6p1/R3K2R b KQq - 0 1\"]\n[SetUp \"1\"]\n\n"
@@ -96,7 +97,8 @@ TEST_F(PgnGamesTest, FromPgnWritesEachGameWithItsScoresFromWhitesSide) {
            "3. b8=Q+ {+1.00/10 0.1s, line=\"info string pgncomment x\"} Ke7 {/3 0.001s} 0-1\n\n"
            "[Event \"datagen\"]\n[Result \"1-0\"]\n\n1. e4 {book} e5 {book} 2. Nf3 {+0.40/15 1.1s} Nc6 {-0.38/14 "
            "1.0s}\n"
-           "3. Bb5 {+0.35/16 0.9s} a6 {-0.30/13 0.9s} 4. O-O {+0.20/12} Nf6 {-0.20/12} 1-0\n\n"
+           "3. Bb5 (3. Bc4 {+9.99/1 0.1s} Bc5) {+0.35/16 0.9s} a6 ; a line comment {+9.99/1}\n{-0.30/13 0.9s} 4. O-O "
+           "{+0.20/12} Nf6 {-0.20/12} 1-0\n\n"
            "[Event \"datagen\"]\n[Result \"*\"]\n\n1. d4 {+0.20/10} d5 {-0.20/10} *\n\n"
            "[Event \"datagen\"]\n[Result \"1/2-1/2\"]\n\n1. e4 {+0.1/5} e5 {-0.1/5} 2. Ke3 {+0.1/5} 1/2-1/2\n";
     const std::string script = Quote(KH_DATA_TOOL) + " from-pgn --pgn " + Quote((dir / "games.pgn").string()) +
