@@ -21,6 +21,7 @@
 #include "frontend/input.h"
 #include "search/classic/tt.h"
 #include "search/searcher.h"
+#include "search/strong/syzygy/tablebases.h"
 #include "search/threads.h"
 
 namespace {
@@ -57,6 +58,13 @@ constexpr IniKey ini_keys[] = {
          const int elo = value ? LeadingInt(value) : 0;
          settings.limit_strength = elo > 0;
          settings.strength_elo = elo > 0 ? std::clamp(elo, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX) : STRENGTH_ELO_MAX;
+     }},
+    // The folders of Syzygy endgame tables for the strong searcher (':'-separated, ';' on
+    // Windows); a missing key means none. Found quietly: xboard has no place for the count.
+    {"SYZYGY_PATH",
+     [](const char* value) {
+         settings.syzygy_path = value ? value : "";
+         syzygy::LoadTables(settings.syzygy_path);
      }},
 };
 

@@ -17,6 +17,7 @@
 #include "search/classic/tt.h"
 #include "search/network_choice.h"
 #include "search/searcher.h"
+#include "search/strong/syzygy/tablebases.h"
 #include "search/threads.h"
 
 namespace {
@@ -168,6 +169,20 @@ std::string SetThreads(const std::string& value) {
     return "";
 }
 
+// The tables are found at once, and each file is opened on its first probe; the interface hears
+// how many were found and which files were passed over.
+std::string SetSyzygyPath(const std::string& value) {
+    settings.syzygy_path = value == "<empty>" ? "" : value;
+    const syzygy::TableCensus& found = syzygy::LoadTables(settings.syzygy_path);
+    for (const std::string& line : found.refused) UciSend("info string %s", line.c_str());
+    if (!settings.syzygy_path.empty())
+        UciSend("info string Found %d Syzygy tables (%d WDL, %d DTZ files), up to %d pieces", found.wdl, found.wdl,
+                found.dtz, found.largest);
+    return "";
+}
+
+constexpr int SYZYGY_DEPTH_MAX = 100;
+
 constexpr UciOption options[] = {
     {"Hash", SPIN, 1, HASH_MAX_MB, [] { return std::to_string(settings.table_mb); }, SetHash},
     {"Clear Hash", BUTTON, 0, 0, nullptr,
@@ -195,6 +210,23 @@ constexpr UciOption options[] = {
     {"UseNetwork", CHECK, 0, 0, [] { return std::string(settings.use_network ? "true" : "false"); }, SetUseNetwork},
     {"NetworkShare", SPIN, 0, 100, [] { return std::to_string(settings.network_share); }, SetNetworkShare},
     {"EvalFile", STRING, 0, 0, [] { return settings.eval_file; }, SetEvalFile},
+    {"SyzygyPath", STRING, 0, 0,
+     [] { return settings.syzygy_path.empty() ? std::string("<empty>") : settings.syzygy_path; }, SetSyzygyPath},
+    {"SyzygyProbeDepth", SPIN, 1, SYZYGY_DEPTH_MAX, [] { return std::to_string(settings.syzygy_probe_depth); },
+     [](const std::string& value) {
+         settings.syzygy_probe_depth = std::atoi(value.c_str());
+         return std::string();
+     }},
+    {"Syzygy50MoveRule", CHECK, 0, 0, [] { return std::string(settings.syzygy_fifty_move_rule ? "true" : "false"); },
+     [](const std::string& value) {
+         settings.syzygy_fifty_move_rule = value == "true";
+         return std::string();
+     }},
+    {"SyzygyProbeLimit", SPIN, 0, syzygy::MAX_PROBE_PIECES, [] { return std::to_string(settings.syzygy_probe_limit); },
+     [](const std::string& value) {
+         settings.syzygy_probe_limit = std::atoi(value.c_str());
+         return std::string();
+     }},
 };
 
 int MaxOf(const UciOption& o) { return o.max == MACHINE_THREADS ? MaxSearchThreads() : o.max; }

@@ -6,6 +6,7 @@
 #include "frontend/uci_io.h"
 #include "search/network_choice.h"
 #include "search/score.h"
+#include "search/strong/syzygy/tablebases.h"
 #include "search/wdl.h"
 
 namespace {
@@ -16,6 +17,7 @@ std::string announced_network;  // written by AnnounceNetwork
 // The chances are fitted to the strong searcher's scores; the classic search's pawn is worth
 // less, and its scores are put in the strong searcher's pawns first.
 constexpr int STRONG_PAWN = 100;
+constexpr int TB_SHOWN_CP = 20000;
 
 std::string WdlText(int score) {
     if (!settings.show_wdl) return "";
@@ -31,6 +33,12 @@ void SetReportedPosition() { reported_material = WdlMaterial(board); }
 
 std::string UciScore(int score) {
     // UCI counts mates in moves: the mating side's moves, or the mated side's, negative.
+    // A table win shows 20000 less the plies to the position the tables proved it in: above any
+    // evaluation, and not a mate.
+    if (IsTablebaseScore(score)) {
+        const int shown = TB_SHOWN_CP - (TB_WIN_SCORE - (score > 0 ? score : -score));
+        return "cp " + std::to_string(score > 0 ? shown : -shown);
+    }
     if (!IsMate(score)) return "cp " + std::to_string(score);
     const int plies = MateDistance(score);
     return "mate " + std::to_string(score > 0 ? (plies + 1) / 2 : -(plies / 2));
@@ -45,10 +53,12 @@ void SendIteration(const IterationReport& r) {
     const char* bound = r.bound == ScoreBound::LOWER   ? " lowerbound"
                         : r.bound == ScoreBound::UPPER ? " upperbound"
                                                        : "";
-    UciSend("info depth %d seldepth %d%s score %s%s%s nodes %llu nps %llu time %u hashfull %d pv%s", r.depth,
+    // Probes are counted only while tables are in use, so a search without them reads as always.
+    const std::string tbhits = r.tbhits >= 0 ? " tbhits " + std::to_string(r.tbhits) : "";
+    UciSend("info depth %d seldepth %d%s score %s%s%s nodes %llu nps %llu time %u hashfull %d%s pv%s", r.depth,
             r.seldepth > r.depth ? r.seldepth : r.depth, rank.c_str(), UciScore(r.score).c_str(),
             WdlText(r.score).c_str(), bound, static_cast<unsigned long long>(r.nodes),
-            static_cast<unsigned long long>(nps), r.ms, ActiveSearcher().hashfull(), line.c_str());
+            static_cast<unsigned long long>(nps), r.ms, ActiveSearcher().hashfull(), tbhits.c_str(), line.c_str());
 }
 
 void SendRootMove(std::uint32_t move, int number) {
@@ -62,6 +72,8 @@ void SendNoMove(bool in_check) {
 }
 
 void SendBestMove(const SearchOutcome& out) {
+    // A table that turned out damaged at its first probe is told of once, before the move.
+    for (const std::string& complaint : syzygy::TakeTableComplaints()) UciSend("info string %s", complaint.c_str());
     // MoveToText reuses one buffer, so the two moves are copied one after the other.
     const std::string best = out.best ? MoveToText(out.best) : "0000";
     const std::string ponder = out.ponder ? std::string(" ponder ") + MoveToText(out.ponder) : "";

@@ -14,3 +14,13 @@ enum class ScoreBound { EXACT, LOWER, UPPER };
 constexpr bool IsMate(int score) { return score >= MATE_BOUND || score <= -MATE_BOUND; }
 // Plies from the root to the mate a mate score announces, for either side.
 constexpr int MateDistance(int score) { return score > 0 ? MATE_SCORE - score : MATE_SCORE + score; }
+
+// Endgame-table wins and losses: below every mate and above every evaluation. A win the tables
+// prove at ply p of the search scores TB_WIN_SCORE - p (so a nearer conversion scores higher);
+// the root's own table result scores TB_WIN_SCORE.
+inline constexpr int TB_WIN_SCORE = 9000;
+inline constexpr int TB_WIN_BOUND = TB_WIN_SCORE - 256;
+
+constexpr bool IsTablebaseScore(int score) {
+    return !IsMate(score) && (score >= TB_WIN_BOUND || score <= -TB_WIN_BOUND);
+}

@@ -23,6 +23,7 @@ struct IterationReport {
     int pv_length;
     int multipv = 0;  // the line's rank among the best lines, 1 first; 0 when only the best is sought
     ScoreBound bound = ScoreBound::EXACT;  // a bound when the search fell outside its window
+    long long tbhits = -1;                 // endgame-table probes that answered; -1 without tables
 };
 
 struct SearchOutcome {

@@ -52,6 +52,14 @@ struct Settings {
     // rest comes from the hand-written terms.
     int network_share = 100;
     std::string eval_file = BUILT_IN_NETWORK;  // EvalFile: where the network in use came from
+    // Syzygy endgame tables, for the strong searcher. SyzygyPath (and the ini's SYZYGY_PATH):
+    // the folders that hold them, "" for none; SyzygyProbeDepth: the least depth left at which
+    // the search probes; Syzygy50MoveRule: a win the fifty-move rule spoils counts as a draw;
+    // SyzygyProbeLimit: the most pieces a probed position may have.
+    std::string syzygy_path;
+    int syzygy_probe_depth = 1;
+    bool syzygy_fifty_move_rule = true;
+    int syzygy_probe_limit = 7;
     // The console's and xboard's limits: st, sd, time, level.
     int max_time = CONSOLE_MAX_TIME;  // budget per move in ms
     int max_depth = MAX_PLY;          // the last iteration that may start

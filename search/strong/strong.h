@@ -32,6 +32,7 @@ struct StrongInfo {
     ScoreBound bound = ScoreBound::EXACT;
     // The line of a weaker move a search at a chosen strength plays, sent after the best lines.
     bool played = false;
+    long long tbhits = -1;  // endgame-table probes that answered; -1 when no tables are in use
 };
 
 struct StrongResult {

@@ -23,7 +23,8 @@ SearchOutcome StrongGo(const GoLimits& limits, ReportSink report) {
                                        i.pv,
                                        i.pv_length,
                                        i.rank,
-                                       i.bound};
+                                       i.bound,
+                                       i.tbhits};
             report(line);
             if (i.played) last_moves = {i.pv[0], i.pv_length > 1 ? i.pv[1] : 0};
             if (i.rank > 1 || i.played) return;

@@ -15,6 +15,7 @@
 #include "search/strong/search_params.h"
 #include "search/strong/see.h"
 #include "search/strong/strong_tt.h"
+#include "search/strong/syzygy/tablebases.h"
 #include "search/strong/worker.h"
 #include "settings/settings.h"
 
@@ -128,6 +129,34 @@ void MakeSearchMove(Worker& w, int ply, Move m) {
     w.frames[ply + 1].after_null = false;
 }
 
+// The endgame tables at an interior node, right after a capture or pawn move (later the moves
+// made toward the fifty-move limit could spoil the table's result). A win is a lower bound and
+// a loss an upper one, since the search may still find a mate; `score` is the table's score.
+enum class TableBound { NONE, EXACT, LOWER, UPPER };
+
+TableBound ProbeTables(Worker& w, int depth, int ply, int& score) {
+    const SharedSearch& s = *w.shared;
+    const Position& pos = w.pos;
+    const int pieces = PopCount(Occupied(pos));
+    if (pieces > s.tb_pieces || (pieces == s.tb_pieces && depth < s.tb_depth)) return TableBound::NONE;
+    if (Current(pos).fifty != 0 || Current(pos).castle != 0) return TableBound::NONE;
+    int wdl;
+    if (!syzygy::ProbeWdl(w.pos, wdl)) return TableBound::NONE;
+    w.tb_hits.fetch_add(1, std::memory_order_relaxed);
+    // Under the rule a cursed win or blessed loss is a draw, scored a hair off zero.
+    const int spoilt = s.tb_fifty ? 1 : 0;
+    if (wdl > spoilt) {
+        score = TB_WIN_SCORE - ply;
+        return TableBound::LOWER;
+    }
+    if (wdl < -spoilt) {
+        score = ply - TB_WIN_SCORE;
+        return TableBound::UPPER;
+    }
+    score = 2 * wdl * spoilt;
+    return TableBound::EXACT;
+}
+
 }  // namespace
 
 void InitReductions() { std::call_once(reductions_once, FillReductions); }
@@ -230,6 +259,18 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
         if (BoundAllows(e, score, alpha, beta)) return score;
     }
 
+    // Step 2b. The endgame tables: a result that settles the node, or bounds a principal one.
+    int tb_floor = -INFINITE_SCORE, tb_ceiling = INFINITE_SCORE;
+    if (!root && w.shared->tb_pieces > 0) {
+        int score = 0;
+        const TableBound b = ProbeTables(w, depth, ply, score);
+        if (b == TableBound::EXACT || (b == TableBound::LOWER && score >= beta) ||
+            (b == TableBound::UPPER && score <= alpha))
+            return score;
+        if (pv_node && b == TableBound::LOWER) tb_floor = score, alpha = std::max(alpha, score);
+        if (pv_node && b == TableBound::UPPER) tb_ceiling = score;
+    }
+
     // Step 3. The static score, and whether it improved on this side's previous one.
     const bool in_check = InCheck(pos);
     const int eval = in_check ? -INFINITE_SCORE : hit ? e.eval : StaticEval(w);
@@ -263,7 +304,7 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
     MovePicker mp;
     StartPicker(mp, pos, w.histories, tt_move, ply, w.frames[ply].move);
     const int original_alpha = alpha;
-    int best = -INFINITE_SCORE, legal = 0, tried_count = 0;
+    int best = tb_floor, legal = 0, tried_count = 0;
     Move best_move = NO_MOVE;
     std::array<Move, MAX_TRIED_QUIETS> tried;
     const bool may_prune = !root && !in_check;
@@ -336,6 +377,7 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
 
     // Step 8. Mate and stalemate; the result goes into the table.
     if (legal == 0) return in_check ? ply - MATE_SCORE : 0;
+    best = std::min(best, tb_ceiling);
     // A root searched without some of its moves has no value of its own to keep.
     if (root && !w.root_excluded.empty()) return best;
     const int bound = best >= beta ? BOUND_LOWER : best > original_alpha ? BOUND_EXACT : BOUND_UPPER;

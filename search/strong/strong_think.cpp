@@ -20,8 +20,10 @@
 #include "search/strong/strength.h"
 #include "search/strong/strong.h"
 #include "search/strong/strong_tt.h"
+#include "search/strong/syzygy/tablebases.h"
 #include "search/strong/worker.h"
 #include "search/threads.h"
+#include "settings/settings.h"
 
 namespace strong {
 
@@ -73,6 +75,7 @@ void StartWorker(Worker& w, int index) {
     w.index = index;
     w.shared = &shared;
     w.nodes = w.qnodes = 0;
+    w.tb_hits.store(0, std::memory_order_relaxed);
     w.stopped = false;
     w.frames = {};
     for (auto& k : w.histories.killers) k = {};
@@ -182,6 +185,19 @@ std::size_t ChosenLine(const std::vector<RankedLine>& lines, int margin) {
     return std::size_t(ChooseLine(scores, margin, StrengthSeed(hash)));
 }
 
+// The endgame tables keep of the root's moves those that hold its result best, and then the
+// search below has nothing to ask them: it only has to choose among moves the tables rank
+// alike. A root outside the tables lets the search probe them where it may.
+syzygy::RootVerdict ConsultTables(Position& p) {
+    shared.tb_pieces = std::min(settings.syzygy_probe_limit, syzygy::LargestTable());
+    shared.tb_depth = settings.syzygy_probe_depth;
+    shared.tb_fifty = settings.syzygy_fifty_move_rule;
+    if (shared.tb_pieces <= 0 || PopCount(Occupied(p)) > shared.tb_pieces) return {};
+    const syzygy::RootVerdict verdict = syzygy::RankRootMoves(p, shared.root_moves, shared.tb_fifty);
+    if (verdict.ranked) shared.tb_pieces = 0;
+    return verdict;
+}
+
 long long TotalNodes(int threads, long long Worker::*counter) {
     long long total = 0;
     for (int i = 0; i < threads; ++i) total += (*workers[i]).*counter;
@@ -199,6 +215,12 @@ long long AllNodes() {
 long long AllQnodes() {
     long long total = 0;
     for (const auto& w : workers) total += w->published_qnodes.load(std::memory_order_relaxed);
+    return total;
+}
+
+long long AllTbHits() {
+    long long total = 0;
+    for (const auto& w : workers) total += w->tb_hits.load(std::memory_order_relaxed);
     return total;
 }
 
@@ -231,6 +253,7 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
     Worker& main = *workers[0];
     LoadGamePosition(main.pos);
     CollectRootMoves(main.pos);
+    const syzygy::RootVerdict tables = ConsultTables(main.pos);
     shared.stop.store(false);
     shared.polled_nodes.store(0, std::memory_order_relaxed);
     shared.time = PlanTime(limits, start);
@@ -240,9 +263,17 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
     shared.root_move = limits.root_move;
 
     StrongResult result;
-    result.best = main.pos.castling.chess960
+    result.best = main.pos.castling.chess960 || tables.ranked
                       ? (shared.root_moves.empty() ? 0 : ToGameMove(main.pos, shared.root_moves.front()))
                       : FirstRootMove();
+    // With the root in the tables a line shows the tables' score unless the search found a mate.
+    const auto tables_score = [&](int value) { return tables.ranked && !IsMate(value) ? tables.score : value; };
+    const bool tables_in_use = syzygy::LargestTable() > 0;
+    const StrongReport send = !report ? StrongReport() : StrongReport([&](StrongInfo info) {
+        info.score = tables_score(info.score);
+        info.tbhits = tables_in_use ? AllTbHits() : -1;
+        report(info);
+    });
     if (result.best == 0 || shared.root_moves.empty()) return result;
 
     const int last_depth = limits.depth > 0 && limits.depth < MAX_DEPTH ? limits.depth : MAX_DEPTH;
@@ -276,9 +307,9 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
             const std::uint32_t now = GetMs();
             const long long all_nodes = threads == 1 ? main.nodes : AllNodes();
             const long long all_qnodes = threads == 1 ? main.qnodes : AllQnodes();
-            report(StrongInfo{main.root_depth, main.seldepth, value, all_nodes, all_qnodes, all_nodes - nodes_before,
-                              all_qnodes - qnodes_before, int(now - start), int(now - iteration_start),
-                              StrongHashfull(), line.moves.data(), line.length, 0, bound});
+            send(StrongInfo{main.root_depth, main.seldepth, value, all_nodes, all_qnodes, all_nodes - nodes_before,
+                            all_qnodes - qnodes_before, int(now - start), int(now - iteration_start), StrongHashfull(),
+                            line.moves.data(), line.length, 0, bound});
             // The widened window's search may be one that never polls the clock.
             StopAtHardLimit(shared, now);
         };
@@ -306,7 +337,7 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
             result.best = line.moves[0];
             result.ponder = line.length > 1 ? line.moves[1] : 0;
         }
-        result.score = score;
+        result.score = tables_score(score);
         result.depth = depth;
         changes = 0;
         for (int d = std::max(1, depth - CHANGE_MEMORY + 1); d <= depth; ++d) changes += changed[d];
@@ -328,7 +359,7 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
                                   lines[i].line.moves.data(),
                                   lines[i].line.length,
                                   limits.multipv > 1 ? int(i) + 1 : 0};
-            report(info);
+            send(info);
         }
         nodes_before = all_nodes;
         qnodes_before = all_qnodes;
@@ -355,7 +386,7 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
         if (line.length > 0 && line.moves[0] != result.best) {
             result.best = line.moves[0];
             result.ponder = line.length > 1 ? line.moves[1] : 0;
-            result.score = chosen.score;
+            result.score = tables_score(chosen.score);
             result.depth = finished_depth;
             if (report) {
                 const int now = int(GetMs() - start);
@@ -374,7 +405,7 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
                                   limits.multipv > 1 ? int(weaker) + 1 : 0,
                                   ScoreBound::LOWER};
                 played.played = true;
-                report(played);
+                send(played);
             }
         }
     }

@@ -29,6 +29,11 @@ struct SharedSearch {
     // Every thread's nodes as the main thread summed them at its last poll, for a driver's
     // status line from another thread.
     std::atomic<long long> polled_nodes{0};
+    // Endgame tables: the most pieces an interior node may have to be probed (0 for no probes),
+    // the least depth left for a probe at that many, and whether the fifty-move rule counts.
+    int tb_pieces;
+    int tb_depth;
+    bool tb_fifty;
 };
 
 // The search acts on every reading of the clock it takes, not only on its polls: a search of a
@@ -56,6 +61,7 @@ struct Worker {
     long long nodes, qnodes;
     long long leaf_qnodes_start;                               // qnodes when the running leaf's capture search began
     std::atomic<long long> published_nodes, published_qnodes;  // as other threads may read them
+    std::atomic<long long> tb_hits;                            // endgame-table probes that answered
     int seldepth;
     int root_depth;
     bool stopped;
@@ -75,5 +81,6 @@ void RefillReductions();
 // Sums every worker's published nodes, or quiescence nodes.
 long long AllNodes();
 long long AllQnodes();
+long long AllTbHits();
 
 }  // namespace strong
