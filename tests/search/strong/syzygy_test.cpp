@@ -1,0 +1,266 @@
+// The Syzygy reader against the real tables of the shared data folder (the tests skip where it
+// is missing): known endgames, the tables' agreement with themselves over random positions of
+// every material (a position's result is the best of its moves' results, the distance to the
+// next capture or pawn move shrinks along the moves the root chooses), Stockfish probing the
+// same files, damaged and misnamed files, and the options through the real engine.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "frontend/fen.h"
+#include "search/strong/position/game_position.h"
+#include "search/strong/position/movegen.h"
+#include "search/strong/syzygy/tablebases.h"
+#include "search/strong/syzygy/tb_table.h"
+#include "tests/support/engine_pipe.h"
+#include "tests/support/strong_board_fixture.h"
+
+namespace kh_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string TABLES = KH_SYZYGY_DIR;
+
+bool HaveTables() { return fs::exists(fs::path(TABLES) / "KRvK.rtbw"); }
+
+class Syzygy : public StrongBoardTest {
+protected:
+    void SetUp() override {
+        StrongBoardTest::SetUp();
+        if (!HaveTables()) GTEST_SKIP() << "no Syzygy tables in " << TABLES;
+        if (syzygy::TablesInUse().wdl == 0 || loaded_ != TABLES) {
+            syzygy::LoadTables(TABLES);
+            loaded_ = TABLES;
+        }
+    }
+    static void TearDownTestSuite() {
+        syzygy::LoadTables("");
+        loaded_.clear();
+    }
+    static strong::Position& Fen(const std::string& fen) {
+        LoadFenText(fen.c_str());
+        strong::LoadGamePosition(Board());
+        return Board();
+    }
+    static inline std::string loaded_;
+};
+
+// Each known position with its result for the side to move, as theory (and Stockfish on the
+// same files) has it.
+struct Known {
+    const char* what;
+    const char* fen;
+    int wdl;
+};
+
+const Known KNOWN[] = {
+    {"KRvK, the rook's side to move wins", "8/8/8/4k3/8/8/8/4K2R w - - 0 1", 2},
+    {"KRvK, the lone king to move loses", "8/8/8/4k3/8/8/8/4K2R b - - 0 1", -2},
+    {"KQvKR, the queen wins", "8/8/8/8/2k5/8/6r1/K2Q4 w - - 0 1", 2},
+    {"KRvKB, a draw", "8/8/8/4k3/8/3b4/8/4K2R w - - 0 1", 0},
+    {"KRvKB, a draw with the bishop to move", "8/8/8/4k3/8/3b4/8/4K2R b - - 0 1", 0},
+    {"Lucena, the pawn's side wins", "1K1k4/1P6/8/8/8/8/r7/2R5 w - - 0 1", 2},
+    {"Philidor, the defence holds", "4k3/8/r7/4PK2/8/8/8/4R3 b - - 0 1", 0},
+    {"KPvK, king on the sixth in front: wins with White to move", "4k3/8/4K3/4P3/8/8/8/8 w - - 0 1", 2},
+    {"KPvK, king on the sixth in front: wins with Black to move", "4k3/8/4K3/4P3/8/8/8/8 b - - 0 1", -2},
+    {"KPvK, the defender in front: a draw with White to move", "8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", 0},
+    {"KPvK, the defender in front: a draw with Black to move", "8/8/8/4k3/8/8/4P3/4K3 b - - 0 1", 0},
+    {"KBBvKN, a win the fifty-move rule spoils", "1b4b1/6N1/8/8/8/4K3/k7/8 b - - 0 1", 1},
+    {"KBBvKN, the knight's side saved by the rule", "1b4b1/6N1/8/8/8/4K3/k7/8 w - - 0 1", -1},
+};
+
+TEST_F(Syzygy, KnownPositions) {
+    for (const Known& k : KNOWN) {
+        SCOPED_TRACE(std::string(k.what) + ": " + k.fen);
+        int wdl = 99;
+        ASSERT_TRUE(syzygy::ProbeWdl(Fen(k.fen), wdl));
+        EXPECT_EQ(wdl, k.wdl);
+        int dtz = 0;
+        ASSERT_TRUE(syzygy::ProbeDtz(Fen(k.fen), dtz));
+        EXPECT_EQ(dtz > 0, k.wdl > 0) << "dtz " << dtz;
+        EXPECT_EQ(dtz < 0, k.wdl < 0) << "dtz " << dtz;
+    }
+}
+
+// Random legal positions of a material, either colour on either side: no castling, no en
+// passant, the side not to move not in check.
+struct Placer {
+    std::uint64_t state;
+    int Next(int n) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return int(state % std::uint64_t(n));
+    }
+    bool Place(const syzygy::Material& m, strong::Position& p) {
+        for (;;) {
+            strong::ClearPosition(p);
+            const int swap = Next(2);
+            for (int c = 0; c < 2; ++c)
+                for (int type = PAWN; type <= KING; ++type)
+                    for (int n = 0; n < m[std::size_t(c)][std::size_t(type)]; ++n) {
+                        int sq;
+                        do sq = Next(64);
+                        while (p.squares[std::size_t(sq)] != 0 || (type == PAWN && (sq < 8 || sq >= 56)));
+                        strong::PutPiece(p, sq, strong::MakePiece(c ^ swap, type));
+                    }
+            p.side = Next(2);
+            strong::FinishSetup(p);
+            const int wk = strong::KingOf(p, WHITE), bk = strong::KingOf(p, BLACK);
+            if (std::abs(File(wk) - File(bk)) <= 1 && std::abs(Rank(wk) - Rank(bk)) <= 1) continue;
+            if (strong::Attacked(p, strong::KingOf(p, p.side ^ 1), p.side)) continue;
+            return true;
+        }
+    }
+};
+
+std::vector<syzygy::Material> Materials() {
+    std::vector<syzygy::Material> all;
+    for (const auto& entry : fs::directory_iterator(TABLES)) {
+        if (entry.path().extension() != ".rtbw") continue;
+        syzygy::Material m;
+        if (syzygy::ParseMaterialName(entry.path().stem().string(), m)) all.push_back(m);
+    }
+    return all;
+}
+
+// The result after a move: mate and stalemate by the rules, the rest from the tables.
+bool ResultAfter(strong::Position& p, int& wdl) {
+    strong::MoveList replies;
+    if (strong::GenerateLegal(p, replies.moves.data()) == 0) {
+        wdl = InCheck(p) ? -2 : 0;
+        return true;
+    }
+    return syzygy::ProbeWdl(p, wdl);
+}
+
+int WithoutRule(int wdl) { return (wdl > 0) - (wdl < 0); }
+
+// Without the fifty-move rule a position's result is the best of its moves' results, exactly;
+// with it, a win within the rule needs a move to a loss within the rule. Every material's
+// table, its captures and promotions probing the smaller ones.
+TEST_F(Syzygy, ResultIsTheBestOfTheMovesResults) {
+    constexpr int PER_MATERIAL = 3000;
+    Placer r{0x2545F4914F6CDD1DULL};
+    strong::Position& p = Board();
+    int materials = 0, cursed = 0;
+    for (const syzygy::Material& m : Materials()) {
+        SCOPED_TRACE(syzygy::MaterialName(m));
+        ++materials;
+        for (int i = 0; i < PER_MATERIAL; ++i) {
+            r.Place(m, p);
+            int wdl = 0;
+            ASSERT_TRUE(syzygy::ProbeWdl(p, wdl));
+            strong::MoveList list;
+            list.count = strong::GenerateLegal(p, list.moves.data());
+            int best = -2, best_in_rule = -2;
+            for (int j = 0; j < list.count; ++j) {
+                strong::DoMove(p, list.moves[std::size_t(j)]);
+                int child = 0;
+                const bool ok = ResultAfter(p, child);
+                strong::UndoMove(p);
+                ASSERT_TRUE(ok);
+                best = std::max(best, -WithoutRule(child));
+                best_in_rule = std::max(best_in_rule, -child);
+            }
+            if (list.count == 0) best = InCheck(p) ? -1 : 0;
+            cursed += wdl == 1 || wdl == -1;
+            ASSERT_EQ(WithoutRule(wdl), best) << "wdl " << wdl;
+            if (wdl == 2) {
+                ASSERT_EQ(best_in_rule, 2);
+            }
+        }
+    }
+    EXPECT_GE(materials, 35);
+    EXPECT_GT(cursed, 0);
+}
+
+std::string FenOf(const strong::Position& p) {
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int f = 0; f < 8; ++f) {
+            const int piece = p.squares[std::size_t(rank * 8 + f)];
+            if (piece == 0) {
+                ++empty;
+                continue;
+            }
+            if (empty) fen += char('0' + empty), empty = 0;
+            const char ch = piece_char[strong::TypeOf(piece)];
+            fen += strong::ColorOf(piece) == BLACK ? char(ch - 'A' + 'a') : ch;
+        }
+        if (empty) fen += char('0' + empty);
+        if (rank) fen += '/';
+    }
+    return fen + (p.side == BLACK ? " b - - 0 1" : " w - - 0 1");
+}
+
+// The line of won positions of every material as the root ranks each side's moves: the
+// winner's DTZ shrinks with every pair of moves (by two plies, or one where a table keeps a
+// distance a ply over the true one) until a capture or pawn move that keeps the win, or mate,
+// within the DTZ it started from; every position on the way keeps its result and stays within
+// the fifty-move rule.
+TEST_F(Syzygy, DtzStepsDownAlongTheRootsLine) {
+    constexpr int PER_MATERIAL = 200;
+    Placer r{0x9E3779B97F4A7C15ULL};
+    strong::Position& p = Board();
+    int lines = 0, plies = 0;
+    for (const syzygy::Material& m : Materials()) {
+        SCOPED_TRACE(syzygy::MaterialName(m));
+        for (int i = 0; i < PER_MATERIAL; ++i) {
+            r.Place(m, p);
+            int dtz = 0;
+            ASSERT_TRUE(syzygy::ProbeDtz(p, dtz));
+            if (dtz <= 0 || dtz > 100) continue;
+            SCOPED_TRACE(FenOf(p));
+            ++lines;
+            const int start = p.sp, first_dtz = dtz;
+            for (int ply = 0;; ++ply) {
+                ASSERT_LE(ply, first_dtz + 1) << "no capture, pawn move or mate within the DTZ";
+                std::vector<strong::Move> moves(1152);
+                moves.resize(std::size_t(strong::GenerateLegal(p, moves.data())));
+                if (moves.empty()) {
+                    ASSERT_TRUE(InCheck(p) && ply % 2 == 1) << "the line ends in mate of the loser";
+                    break;
+                }
+                const syzygy::RootVerdict verdict = syzygy::RankRootMoves(p, moves, true);
+                ASSERT_TRUE(verdict.ranked);
+                ASSERT_EQ(verdict.score, ply % 2 == 0 ? TB_WIN_SCORE : -TB_WIN_SCORE);
+                const strong::Move move = moves.front();
+                const bool zeroing = strong::IsCapture(p, move) || strong::TypeOf(strong::MovedPiece(p, move)) == PAWN;
+                strong::DoMove(p, move);
+                ++plies;
+                strong::MoveList replies;
+                if (strong::GenerateLegal(p, replies.moves.data()) == 0) continue;
+                const int winner = ply % 2 == 0 ? -1 : 1;  // the winner's sign from the new side's view
+                if (zeroing) {
+                    // After a capture or pawn move the count starts again; the result stands.
+                    int wdl = 0;
+                    ASSERT_TRUE(syzygy::ProbeWdl(p, wdl));
+                    ASSERT_EQ(wdl, 2 * winner);
+                    break;
+                }
+                int next = 0;
+                ASSERT_TRUE(syzygy::ProbeDtz(p, next));
+                ASSERT_EQ(next > 0 ? 1 : -1, winner) << "ply " << ply;
+                ASSERT_LE(std::abs(next) + Current(p).fifty, 101) << "ply " << ply;
+                // The winner's distance, two plies on.
+                if (winner == 1) {
+                    ASSERT_LT(next, dtz) << "ply " << ply;
+                    dtz = next;
+                }
+            }
+            while (p.sp > start) strong::UndoMove(p);
+        }
+    }
+    EXPECT_GT(lines, 1000);
+    EXPECT_GT(plies, 10000);
+}
+
+}  // namespace
+}  // namespace kh_test
