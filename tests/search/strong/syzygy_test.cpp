@@ -5,6 +5,7 @@
 // same files, damaged and misnamed files, and the options through the real engine.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -260,6 +261,174 @@ TEST_F(Syzygy, DtzStepsDownAlongTheRootsLine) {
     }
     EXPECT_GT(lines, 1000);
     EXPECT_GT(plies, 10000);
+}
+
+std::string Bytes(const std::string& name) {
+    std::ifstream in(fs::path(TABLES) / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A folder of its own under /tmp for one case, removed afterwards.
+struct Scratch {
+    fs::path dir;
+    Scratch() {
+        char pattern[] = "/tmp/kh-syzygy-XXXXXX";
+        dir = mkdtemp(pattern);
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+};
+
+struct BadInput {
+    const char* what;
+    // Fills the folder; KRvK's DTZ file is always there, good, unless the case names it.
+    void (*make)(const Scratch& s);
+    bool refused_when_found;  // true: refused at once; false: at its first probe
+};
+
+std::string Flipped(std::string bytes, std::size_t at) {
+    bytes[at] = char(bytes[at] ^ 0x5A);
+    return bytes;
+}
+
+const BadInput BAD_INPUTS[] = {
+    {"a table cut short", [](const Scratch& s) { s.Write("KRvK.rtbw", Bytes("KRvK.rtbw").substr(0, 144)); }, false},
+    {"a table of the wrong size",
+     [](const Scratch& s) { s.Write("KRvK.rtbw", Bytes("KRvK.rtbw") + std::string(1, '\0')); }, true},
+    {"a table with the wrong magic", [](const Scratch& s) { s.Write("KRvK.rtbw", Flipped(Bytes("KRvK.rtbw"), 0)); },
+     false},
+    {"a DTZ file named as a WDL one", [](const Scratch& s) { s.Write("KRvK.rtbw", Bytes("KRvK.rtbz")); }, false},
+    {"a damaged header", [](const Scratch& s) { s.Write("KRvK.rtbw", Flipped(Bytes("KRvK.rtbw"), 6)); }, false},
+    {"another material's table under the name",
+     [](const Scratch& s) {
+         std::string bytes = Bytes("KQvK.rtbw");
+         bytes.resize(Bytes("KRvK.rtbw").size(), '\0');
+         s.Write("KRvK.rtbw", bytes);
+     },
+     false},
+    {"a folder named as a table", [](const Scratch& s) { fs::create_directory(s.dir / "KRvK.rtbw"); }, true},
+    {"a FIFO named as a table", [](const Scratch& s) { ASSERT_EQ(mkfifo((s.dir / "KRvK.rtbw").c_str(), 0600), 0); },
+     true},
+    {"an empty table", [](const Scratch& s) { s.Write("KRvK.rtbw", ""); }, true},
+};
+
+// A bad file is passed over with a line saying why, at once or at its first probe; no probe
+// answers for its material, and the search goes on as without tables. Nothing hangs or reads
+// outside the file (the fuzz target's business is the rest of the bytes).
+TEST_F(Syzygy, BadFilesAreRefusedWithAReason) {
+    for (const BadInput& c : BAD_INPUTS) {
+        SCOPED_TRACE(c.what);
+        Scratch s;
+        s.Write("KRvK.rtbz", Bytes("KRvK.rtbz"));
+        c.make(s);
+        const syzygy::TableCensus found = syzygy::LoadTables(s.dir.string());
+        EXPECT_EQ(found.wdl, c.refused_when_found ? 0 : 1);
+        int wdl = 0;
+        EXPECT_FALSE(syzygy::ProbeWdl(Fen("8/8/8/4k3/8/8/8/4K2R w - - 0 1"), wdl));
+        const std::vector<std::string> complaints = syzygy::TakeTableComplaints();
+        const std::vector<std::string>& told = c.refused_when_found ? found.refused : complaints;
+        ASSERT_FALSE(told.empty());
+        EXPECT_NE(told.front().find("KRvK.rtbw"), std::string::npos) << told.front();
+        // Told once: a second probe neither answers nor complains again.
+        EXPECT_FALSE(syzygy::ProbeWdl(Fen("8/8/8/4k3/8/8/8/4K2R w - - 0 1"), wdl));
+        EXPECT_TRUE(syzygy::TakeTableComplaints().empty());
+    }
+    syzygy::LoadTables(TABLES);
+}
+
+TEST_F(Syzygy, FoldersWithoutTables) {
+    Scratch empty;
+    empty.Write("KRvK.txt", "not a table");
+    empty.Write("KRKv.rtbw", Bytes("KRvK.rtbw"));
+    const struct {
+        std::string paths;
+        int refused;
+    } cases[] = {
+        {"/nonexistent/kh-syzygy", 1},
+        {empty.dir.string(), 1},  // the misnamed table
+        {"", 0},
+        {":" + empty.dir.string() + "::/nonexistent/kh-syzygy:", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paths);
+        const syzygy::TableCensus found = syzygy::LoadTables(c.paths);
+        EXPECT_EQ(found.wdl + found.dtz + found.largest, 0);
+        EXPECT_EQ(int(found.refused.size()), c.refused);
+        int wdl = 0;
+        EXPECT_FALSE(syzygy::ProbeWdl(Fen("8/8/8/4k3/8/8/8/4K2R w - - 0 1"), wdl));
+    }
+    // Several folders: each material from the first that has it.
+    const syzygy::TableCensus both = syzygy::LoadTables(empty.dir.string() + ":" + TABLES + ":" + TABLES);
+    EXPECT_EQ(both.wdl, syzygy::LoadTables(TABLES).wdl);
+}
+
+// Debian's Stockfish probing the same folder: the sign of its score at depth 1 (a table win
+// above zero, a win the fifty-move rule spoils a little above, a draw zero) against the result
+// the tables give here, for random positions of every material and the known ones. Stockfish
+// shows no line for a root whose tables leave one move; those positions are not compared.
+// The test's name carries its label (stockfish), so a machine without it can leave it out.
+TEST_F(Syzygy, AgreesWithStockfish) {
+    const char* stockfish = "/usr/games/stockfish";
+    if (access(stockfish, X_OK) != 0) GTEST_SKIP() << "no " << stockfish;
+    constexpr int PER_MATERIAL = 100;
+    Placer r{0xD1B54A32D192ED03ULL};
+    strong::Position& p = Board();
+    std::vector<std::string> fens;
+    std::vector<int> results;
+    for (const Known& k : KNOWN) {
+        int wdl = 0;
+        ASSERT_TRUE(syzygy::ProbeWdl(Fen(k.fen), wdl));
+        fens.push_back(k.fen);
+        results.push_back(wdl);
+    }
+    for (const syzygy::Material& m : Materials())
+        for (int i = 0; i < PER_MATERIAL; ++i) {
+            r.Place(m, p);
+            int wdl = 0;
+            ASSERT_TRUE(syzygy::ProbeWdl(p, wdl));
+            fens.push_back(FenOf(p));
+            results.push_back(wdl);
+        }
+    Scratch s;
+    std::string commands = "uci\nsetoption name SyzygyPath value " + TABLES + "\nisready\n";
+    for (const std::string& fen : fens) commands += "position fen " + fen + "\ngo depth 1\n";
+    commands += "isready\nquit\n";
+    s.Write("in.txt", commands);
+    const std::string run =
+        std::string(stockfish) + " < " + (s.dir / "in.txt").string() + " > " + (s.dir / "out.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    std::ifstream out(s.dir / "out.txt");
+    std::vector<std::string> scores;  // one per bestmove, "" when no line came before it
+    std::string line, score;
+    bool found_tables = false;
+    while (std::getline(out, line)) {
+        if (line == "info string Found 43 tablebases") found_tables = true;
+        const std::size_t at = line.find(" score ");
+        if (line.rfind("info depth", 0) == 0 && at != std::string::npos) score = line.substr(at + 7);
+        if (line.rfind("bestmove", 0) == 0) scores.push_back(score), score.clear();
+    }
+    ASSERT_TRUE(found_tables);
+    ASSERT_EQ(scores.size(), fens.size());
+    int compared = 0;
+    for (std::size_t i = 0; i < fens.size(); ++i) {
+        if (scores[i].empty()) continue;
+        std::istringstream words(scores[i]);
+        std::string unit;
+        int value = 0;
+        words >> unit >> value;
+        // "mate 0": the side to move is mated.
+        const int sign = unit == "mate" && value == 0 ? -1 : (value > 0) - (value < 0);
+        EXPECT_EQ(sign, (results[i] > 0) - (results[i] < 0))
+            << fens[i] << ": Stockfish " << scores[i] << ", here " << results[i];
+        ++compared;
+    }
+    EXPECT_GT(compared, int(fens.size()) * 3 / 4);
+    std::printf("compared with Stockfish: %d of %zu positions\n", compared, fens.size());
 }
 
 }  // namespace
