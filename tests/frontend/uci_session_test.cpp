@@ -104,6 +104,10 @@ TEST(UciSession, HandshakeNamesTheEngineAndListsItsOptions) {
         "option name UseNetwork type check default true",
         "option name NetworkShare type spin default 100 min 0 max 100",
         "option name EvalFile type string default <built-in>",
+        "option name SyzygyPath type string default <empty>",
+        "option name SyzygyProbeDepth type spin default 1 min 1 max 100",
+        "option name Syzygy50MoveRule type check default true",
+        "option name SyzygyProbeLimit type spin default 7 min 0 max 7",
         "uciok",
     };
 #ifdef KH_TUNING
