@@ -10,13 +10,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <thread>
 
+#include "book/own/probe.h"
 #include "frontend/fen.h"
 #include "search/strong/position/game_position.h"
 #include "search/strong/position/movegen.h"
+#include "search/strong/strong.h"
 #include "search/strong/syzygy/tablebases.h"
 #include "search/strong/syzygy/tb_table.h"
+#include "search/threads.h"
 #include "tests/support/engine_pipe.h"
 #include "tests/support/strong_board_fixture.h"
 
@@ -429,6 +434,45 @@ TEST_F(Syzygy, AgreesWithStockfish) {
     }
     EXPECT_GT(compared, int(fens.size()) * 3 / 4);
     std::printf("compared with Stockfish: %d of %zu positions\n", compared, fens.size());
+}
+
+// Tables opened by their first probe while four threads probe at once: every thread gets the
+// same answers (under the thread sanitizer, the race check of the lazy opening), and a search on
+// four threads probes the shared tables and plays a legal move.
+TEST_F(Syzygy, TablesSharedByFourThreads) {
+    constexpr int THREADS = 4, POSITIONS = 400;
+    syzygy::LoadTables(TABLES);
+    std::vector<std::unique_ptr<strong::Position>> boards;
+    std::vector<std::vector<int>> answers(THREADS);
+    const std::vector<syzygy::Material> materials = Materials();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t) boards.push_back(std::make_unique<strong::Position>());
+    for (int t = 0; t < THREADS; ++t)
+        threads.emplace_back([&, t] {
+            Placer r{0x5851F42D4C957F2DULL};
+            for (int i = 0; i < POSITIONS; ++i) {
+                r.Place(materials[std::size_t(i) % materials.size()], *boards[std::size_t(t)]);
+                int wdl = 9;
+                answers[std::size_t(t)].push_back(syzygy::ProbeWdl(*boards[std::size_t(t)], wdl) ? wdl : 9);
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    for (int t = 1; t < THREADS; ++t) EXPECT_EQ(answers[std::size_t(t)], answers[0]);
+    EXPECT_EQ(std::count(answers[0].begin(), answers[0].end(), 9), 0);
+
+    syzygy::LoadTables(TABLES);
+    SetSearchThreads(THREADS);
+    LoadFenText("8/8/3k4/8/1b6/8/1R1K4/4R3 w - - 0 1");
+    settings.syzygy_path = TABLES;
+    GoLimits limits;
+    limits.depth = 12;
+    limits.nodes = 200000;
+    long long hits = 0;
+    const StrongResult result = StrongThink(limits, [&](const StrongInfo& info) { hits = info.tbhits; });
+    SetSearchThreads(1);
+    EXPECT_TRUE(IsLegalMove(result.best));
+    EXPECT_GT(hits, 0);
+    EXPECT_GT(result.score, TB_WIN_BOUND);
 }
 
 }  // namespace
