@@ -1,11 +1,18 @@
 #include "frontend/line_reader.h"
 
+#include <system_error>
+
 #include "frontend/input.h"
 
-void LineReader::Start() {
+bool LineReader::Start() {
     asked_ = has_line_ = ended_ = stopping_ = false;
     line_.clear();
-    thread_ = std::thread(&LineReader::Run, this);
+    try {
+        thread_ = std::thread(&LineReader::Run, this);
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
 }
 
 // One line per request: between requests the thread waits, so that at quit (a line just
@@ -35,6 +42,8 @@ void LineReader::Run() {
 }
 
 LineReader::Got LineReader::Wait(std::string& line, bool (*until)()) {
+    // Without a thread of its own (the system refused it) the line is read here.
+    if (!thread_.joinable()) return ReadFullLine(line) ? LINE : END;
     std::unique_lock<std::mutex> hold(lock_);
     if (!has_line_ && !ended_ && !asked_) {
         asked_ = true;

@@ -11,8 +11,9 @@ class LineReader {
 public:
     enum Got { LINE, END, NOTHING };  // a line; the end of input; `until` came first
 
-    // Starts reading the input stream (frontend/input.h's) on its own thread.
-    void Start();
+    // Starts reading the input stream (frontend/input.h's) on its own thread; false when the
+    // system refuses the thread, and then Wait reads the line itself, deaf to `until`.
+    bool Start();
     // Asks for the next line, unless one is asked for already, and waits until it has come or
     // `until()` holds. The line read ahead stays for the next call when `until()` came first.
     Got Wait(std::string& line, bool (*until)());

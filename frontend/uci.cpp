@@ -249,7 +249,10 @@ void UciLoop() {
     // The end of input is a quit: no interface is left to wait for the move, so a running
     // search stops at once (it still answers) instead of keeping a core busy.
     deferred.clear();
-    reader.Start();
+    if (!reader.Start())
+        UciSend(
+            "info string the input thread could not start; a command that waits for the search stops reading "
+            "meanwhile");
     SetSearchDoneNotice([] { reader.Notify(); });
     for (std::string raw;;) {
         if (!deferred.empty()) {

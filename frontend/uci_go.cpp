@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "board/attack.h"
@@ -151,6 +152,7 @@ GoLimits ParseGo(const std::vector<std::string>& w) {
     l.overhead_ms = settings.move_overhead_ms;
     l.multipv = settings.multipv;
     l.root_move = SendRootMove;
+    l.notice = [](const char* text) { UciSend("info string %s", text); };
     const bool white = side == WHITE;
     for (std::size_t i = 0; i < w.size(); ++i) {
         const std::string& key = w[i];
@@ -209,7 +211,19 @@ void StartSearch(const GoLimits& limits, bool ponder) {
     if (ponder) run.infinite = true;
     search_infinite = run.infinite;
     SetReportedPosition();
-    search_thread = std::thread(RunSearch, run);
+    try {
+        search_thread = std::thread(RunSearch, run);
+    } catch (const std::system_error& e) {
+        // Searched here instead: the driver hears nothing until it ends, so it must end alone.
+        UciSend("info string the search thread could not start (%s); searching on the driver's thread", e.what());
+        if (run.infinite) {
+            run.infinite = false;
+            if (run.depth <= 0 && run.nodes == 0 && run.move_time_ms < 0 && run.time_left_ms < 0) run.depth = 1;
+        }
+        pondering.running = false;
+        search_infinite = false;
+        RunSearch(run);
+    }
 }
 
 void PonderHit() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "board/notation.h"
@@ -57,12 +58,19 @@ void StartThinking(std::function<void()> move, std::function<bool()> may_go_on, 
     thinking.phase = move ? MOVING : IDLE;
     thinking.line_waiting = false;
     abort_search.store(false);
-    thinking.thread = std::thread([move, may_go_on, background] {
+    try {
+        thinking.thread = std::thread([move, may_go_on, background] {
+            if (move) move();
+            if (background && EnterBackground(may_go_on)) background();
+            const std::lock_guard<std::mutex> hold(thinking.lock);
+            thinking.phase = IDLE;
+        });
+    } catch (const std::system_error&) {
+        // The system refused the thread (a limit on processes): the move is searched here,
+        // with nothing read until it is made, and nothing is pondered.
         if (move) move();
-        if (background && EnterBackground(may_go_on)) background();
-        const std::lock_guard<std::mutex> hold(thinking.lock);
         thinking.phase = IDLE;
-    });
+    }
 }
 
 bool MoveNow() {

@@ -25,4 +25,7 @@ struct GoLimits {
     // Told of each root move as the strong searcher begins it, with its number among the root's
     // moves, once the search is a second old; nullptr: nobody listens.
     void (*root_move)(std::uint32_t move, int number) = nullptr;
+    // Told, in a sentence, of what the searcher could not do as asked (threads the system
+    // refused); nullptr: nobody listens.
+    void (*notice)(const char* text) = nullptr;
 };

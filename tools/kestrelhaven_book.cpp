@@ -2,6 +2,7 @@
 //
 //   kestrelhaven-book build [--max-ply N] [--min-games N] [--threads N] [--shard] -o OUT.bin IN.pgn...
 //   kestrelhaven-book merge [--min-games N] [--shard] -o OUT.bin A.bin B.bin...
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "board/offsets.h"
@@ -114,11 +116,24 @@ bool OutputIsAnInput(const Arguments& args) {
     return false;
 }
 
+// More threads than cores build no faster, and without a bound they would be started until
+// the system refuses one, starving every other program's threads meanwhile.
+BookBuildOptions CappedThreads(const BookBuildOptions& options) {
+    BookBuildOptions capped = options;
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    if (options.threads > cores) {
+        std::fprintf(stderr, "kestrelhaven-book: --threads %d is more than the %d cores; building on %d threads\n",
+                     options.threads, cores, cores);
+        capped.threads = cores;
+    }
+    return capped;
+}
+
 int Build(const Arguments& args) {
     if (OutputIsAnInput(args)) return 1;
     TallyTable book;
     BuildStats stats;
-    if (!TallyPgnFiles(args.inputs, args.options, book, stats)) return 1;
+    if (!TallyPgnFiles(args.inputs, CappedThreads(args.options), book, stats)) return 1;
     std::fprintf(stderr, "kestrelhaven-book: %llu games", static_cast<unsigned long long>(stats.games));
     if (stats.set_up_games || stats.illegal_games)
         std::fprintf(stderr, " (skipped: %llu from set-up positions, %llu with an illegal move)",

@@ -4,6 +4,8 @@
 // clock, reports and decides the move.
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -279,9 +281,19 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
     const int last_depth = limits.depth > 0 && limits.depth < MAX_DEPTH ? limits.depth : MAX_DEPTH;
     for (int i = 0; i < threads; ++i) StartWorker(*workers[i], i);
     std::vector<std::thread> helpers;
-    for (int i = 1; i < threads; ++i) {
-        workers[i]->pos = main.pos;
-        helpers.emplace_back(HelperLoop, std::ref(*workers[i]), last_depth);
+    // A system that refuses a thread (a limit on processes) leaves the search to those that
+    // started, the main one at least; the workers left out count no nodes.
+    try {
+        for (int i = 1; i < threads; ++i) {
+            workers[i]->pos = main.pos;
+            helpers.emplace_back(HelperLoop, std::ref(*workers[i]), last_depth);
+        }
+    } catch (const std::system_error& e) {
+        if (limits.notice) {
+            const std::string text = "only " + std::to_string(helpers.size() + 1) + " of " + std::to_string(threads) +
+                                     " search threads could start (" + e.what() + "); the search goes on with them";
+            limits.notice(text.c_str());
+        }
     }
 
     // Several lines at once are the main thread's: helpers keep searching the whole root. An

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "polyglot_test_util.h"
@@ -279,7 +280,8 @@ TEST_F(PolyglotBuild, FailingSystemsStopWithAMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {"ulimit -v 300000;", "build --threads 100000 -o old.bin ", "nothing written"},
+        // Stacks of 250 MB in 300 MB of address space: not one worker thread can start.
+        {"ulimit -v 300000; ulimit -s 250000;", "build --threads 2 -o old.bin ", "nothing written"},
         {"ulimit -f 8;", "build --quiet -o old.bin ", "File too large"},
     };
     for (const Case& c : cases) {
@@ -292,6 +294,21 @@ TEST_F(PolyglotBuild, FailingSystemsStopWithAMessage) {
         for (const auto& entry : std::filesystem::directory_iterator(dir_))
             EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     }
+}
+
+// More threads than cores are not started: the builder says so and builds on one per core.
+// It started threads until the system refused one, starving other programs' meanwhile.
+TEST_F(PolyglotBuild, ThreadsAreCappedAtTheCores) {
+    ASSERT_EQ(Tool("build --quiet --threads 1 -o one.bin " + Shell(WCC_PGN)).status, 0);
+    const Ran ran = Tool("build --quiet --threads 100000 -o many.bin " + Shell(WCC_PGN));
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    const std::string cores = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
+    EXPECT_EQ(ran.err, "kestrelhaven-book: --threads 100000 is more than the " + cores + " cores; building on " +
+                           cores +
+                           " threads\n"
+                           "kestrelhaven-book: 684 games, 52136 position-move pairs\n"
+                           "kestrelhaven-book: 872 entries written to many.bin\n");
+    EXPECT_EQ(ReadFile(PathOf("many.bin")), ReadFile(PathOf("one.bin")));
 }
 
 // Games come from any stream: a FIFO, /dev/stdin, or a file whose byte-order mark stands at a

@@ -28,6 +28,7 @@
 
 #include "search/strong/search_params.h"
 #include "tests/support/engine_pipe.h"
+#include "tests/support/process_limits.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -531,6 +532,49 @@ TEST(UciSession, ThreadsSearchWhileTheDriverAnswers) {
     e.Send("quit");
     EXPECT_EQ(e.WaitExit(2000), 0);
     EXPECT_LE(MsSince(t), 1000);
+}
+
+// Under a limit on tasks the system refuses threads: the engine says so in an info string and
+// searches on the threads that started, the driver's own at the least. A refused thread ended
+// the engine with std::system_error before.
+TEST(UciSession, RefusedThreadsAreReportedAndTheSearchGoesOn) {
+    if (!kh_test::CanLimitTasks()) GTEST_SKIP() << "only root can run the engine under a limit on tasks of its own";
+    if (SANITIZED) GTEST_SKIP() << "a sanitizer's runtime has threads of its own";
+    struct Case {
+        int tasks, threads;
+        std::vector<std::string> notes;  // the beginnings of every info string, in their order
+    };
+    const Case cases[] = {
+        // The driver, its input and its search thread; the three helpers are refused.
+        {3,
+         4,
+         {"info string only 1 of 4 search threads could start (",
+          "info string only 1 of 4 search threads could start ("}},
+        // Nothing but the driver: its input is read and the move searched on its own thread.
+        {1,
+         1,
+         {"info string the input thread could not start;", "info string the search thread could not start (",
+          "info string the search thread could not start ("}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tasks) + " tasks");
+        kh_test::EnginePipe e("uci-tasks", {}, kh_test::LimitTasks, c.tasks);
+        e.Send("uci");
+        e.Send("setoption name OwnBook value false");
+        e.Send("setoption name Threads value " + std::to_string(c.threads));
+        e.Send("position startpos");
+        e.Send("go depth 6");
+        EXPECT_NE(BestMove(e.Last("bestmove", 20000)).front(), '<');
+        e.Send("go depth 6");
+        EXPECT_NE(BestMove(e.Last("bestmove", 20000)).front(), '<');
+        std::vector<std::string> notes;
+        for (const std::string& l : e.Seen())
+            if (l.rfind("info string", 0) == 0) notes.push_back(l);
+        ASSERT_EQ(notes.size(), c.notes.size()) << ::testing::PrintToString(notes);
+        for (std::size_t i = 0; i < notes.size(); ++i) EXPECT_EQ(notes[i].rfind(c.notes[i], 0), 0u) << notes[i];
+        e.Send("quit");
+        EXPECT_EQ(e.WaitExit(5000), 0);
+    }
 }
 
 // An infinite search with nothing left to search (the side to move is mated) still waits for

@@ -34,7 +34,10 @@ public:
     };
     // Starts the engine in a fresh folder of its own that holds only `files` (no ini and no
     // book unless they are among them).
-    explicit EnginePipe(const std::string& name, const std::vector<File>& files = {}) {
+    // `in_child`, when given, runs in the engine's process before the engine starts (a limit
+    // of the test's own on that process alone).
+    explicit EnginePipe(const std::string& name, const std::vector<File>& files = {}, void (*in_child)(int) = nullptr,
+                        int child_argument = 0) {
         std::string pattern = "/tmp/kh-" + name + "-XXXXXX";
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back(0);
@@ -49,6 +52,7 @@ public:
             dup2(from[1], 1);
             for (int fd : {to[0], to[1], from[0], from[1]}) close(fd);
             if (chdir(dir_.c_str()) != 0) _exit(126);
+            if (in_child) in_child(child_argument);
             execl(KH_ENGINE, KH_ENGINE, static_cast<char*>(nullptr));
             _exit(127);
         }
