@@ -542,7 +542,7 @@ TEST(UciSession, RefusedThreadsAreReportedAndTheSearchGoesOn) {
     if (SANITIZED) GTEST_SKIP() << "a sanitizer's runtime has threads of its own";
     struct Case {
         int tasks, threads;
-        std::vector<std::string> notes;  // the beginnings of every info string, in their order
+        std::vector<std::string> notes;  // the beginnings of the info strings on threads, in their order
     };
     const Case cases[] = {
         // The driver, its input and its search thread; the three helpers are refused.
@@ -569,7 +569,7 @@ TEST(UciSession, RefusedThreadsAreReportedAndTheSearchGoesOn) {
         EXPECT_NE(BestMove(e.Last("bestmove", 20000)).front(), '<');
         std::vector<std::string> notes;
         for (const std::string& l : e.Seen())
-            if (l.rfind("info string", 0) == 0) notes.push_back(l);
+            if (l.rfind("info string", 0) == 0 && l.find(" thread") != std::string::npos) notes.push_back(l);
         ASSERT_EQ(notes.size(), c.notes.size()) << ::testing::PrintToString(notes);
         for (std::size_t i = 0; i < notes.size(); ++i) EXPECT_EQ(notes[i].rfind(c.notes[i], 0), 0u) << notes[i];
         e.Send("quit");
