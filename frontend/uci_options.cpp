@@ -14,6 +14,7 @@
 #include "frontend/tunables.h"
 #include "frontend/uci_io.h"
 #include "frontend/uci_position.h"
+#include "platform/memory.h"
 #include "search/classic/tt.h"
 #include "search/network_choice.h"
 #include "search/searcher.h"
@@ -56,6 +57,12 @@ std::string Lower(std::string s) {
 std::string SetHash(const std::string& value) {
     const int mb = std::atoi(value.c_str());
     if (mb == settings.table_mb) return "";
+    // Allocated memory is given page by page as the table is first cleared: a table larger than
+    // what is left would be taken here and get the engine killed at the next ucinewgame.
+    const std::uint64_t available = platform::AvailableMemory();
+    if (available != platform::UNKNOWN_MEMORY && std::uint64_t(mb) << 20 > available)
+        return "no memory for a table of " + value + " MB (" + std::to_string(available >> 20) +
+               " MB are available); the table stays at " + std::to_string(settings.table_mb) + " MB";
     if (!ActiveSearcher().resize(mb))
         return "no memory for a table of " + value + " MB; the table stays at " + std::to_string(settings.table_mb) +
                " MB";

@@ -1068,6 +1068,49 @@ TEST(UciSession, ARefusedHashChangesNothing) {
     EXPECT_EQ(NodesAt(e, 16), sixteen);
 }
 
+// The system's available memory and free swap in MB, from /proc/meminfo; 0 where it says none.
+long long AvailableMb() {
+    std::ifstream in("/proc/meminfo");
+    long long available = 0, swap = 0;
+    for (std::string key; in >> key;) {
+        long long kb = 0;
+        in >> kb;
+        if (key == "MemAvailable:") available = kb / 1024;
+        if (key == "SwapFree:") swap = kb / 1024;
+        in.ignore(1 << 20, '\n');
+    }
+    return available > 0 ? available + swap : 0;
+}
+
+// A table larger than the memory there is would be allocated without complaint (the system
+// gives pages as they are first written) and the first clear of it would get the engine
+// killed: such a Hash is refused at once, and the table stays. Nothing here writes the table,
+// so the engine before this was not killed but took the size.
+TEST(UciSession, HashBeyondTheAvailableMemoryIsRefused) {
+    const long long available = AvailableMb();
+    const long long asked = available + 2048;
+    if (available == 0 || asked > 32768) GTEST_SKIP() << "the machine has more memory than Hash may have";
+    UciEngine e;
+    e.Send("setoption name BookFile value <empty>");
+    for (const char* mode : {"strong", "classic"}) {
+        SCOPED_TRACE(mode);
+        e.Send(std::string("setoption name SearchMode value ") + mode);
+        e.Send("setoption name Hash value 16");
+        e.Send("setoption name Hash value " + std::to_string(asked));
+        const std::string note = e.Last("info string");
+        EXPECT_EQ(
+            note.rfind("info string Hash not set: no memory for a table of " + std::to_string(asked) + " MB (", 0), 0u)
+            << note;
+        EXPECT_NE(note.find(" MB are available); the table stays at 16 MB"), std::string::npos) << note;
+        e.Send("uci");
+        const auto options = e.Until("uciok");
+        EXPECT_NE(std::find(options.begin(), options.end(), "option name Hash type spin default 16 min 1 max 32768"),
+                  options.end());
+    }
+    e.Send("go depth 4");
+    EXPECT_NE(BestMove(e.Last("bestmove", 10000)).front(), '<');
+}
+
 // A FIFO, a folder or a device named as the book is refused without opening it: opening a FIFO
 // nobody writes would block the loop, and quit with it.
 TEST(UciSession, SpecialFilesAreRefusedAsBooks) {
