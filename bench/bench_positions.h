@@ -72,16 +72,16 @@ inline void SetUpPosition(const BenchPosition& p) {
 // line gives the counts, the summary the totals.
 inline SearchResult RunSearch(const BenchPosition& p) {
     SetUpPosition(p);
-    const int saved_time = max_time, saved_depth = max_depth;
-    const bool saved_book = use_book;
-    max_time = 1000000000;
-    max_depth = p.depth;
-    use_book = false;
+    const int saved_time = settings.max_time, saved_depth = settings.max_depth;
+    const bool saved_book = settings.use_book;
+    settings.max_time = 1000000000;
+    settings.max_depth = p.depth;
+    settings.use_book = false;
     std::uint32_t move = 0;
     const std::string out = CaptureOutput([&move] { move = Think(THINK_CONSOLE); });
-    max_time = saved_time;
-    max_depth = saved_depth;
-    use_book = saved_book;
+    settings.max_time = saved_time;
+    settings.max_depth = saved_depth;
+    settings.use_book = saved_book;
 
     SearchResult r;
     std::size_t at = 0;

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     strong::InitAttacks();
     LoadFenText(fen);
     Report("game", depth, [depth] { return Perft(depth); });
-    static strong::Position position;
+    static strong::Board position;
     strong::LoadGamePosition(position);
     Report("strong", depth, [depth] { return strong::Perft(position, depth); });
     return 0;

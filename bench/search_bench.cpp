@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     const bool signature_only = argc > 1 && std::strcmp(argv[1], "--signature") == 0;
     InitMoveTables();
     InitZobrist();
-    tt_memory_mb = TT_DEFAULT_MB;
+    settings.table_mb = TT_DEFAULT_MB;
     bench::CaptureOutput([] { AllocTT(); });
 
     long long signature = 0, all_nodes = 0;

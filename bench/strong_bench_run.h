@@ -3,18 +3,18 @@
 // table and cleared histories.
 #pragma once
 #include "bench/bench_positions.h"
-#include "search/strong/strong.h"
+#include "search/strong/think.h"
 
 namespace bench {
 
 inline constexpr int STRONG_EXTRA_DEPTH = STRONG_BENCH_EXTRA_DEPTH;
 
-inline StrongResult RunStrongSearch(const BenchPosition& p, int depth_offset = 0) {
+inline strong::Result RunStrongSearch(const BenchPosition& p, int depth_offset = 0) {
     SetUpPosition(p);
-    ClearStrongSearch();
+    strong::ClearSearch();
     GoLimits limits;
     limits.depth = p.depth + STRONG_EXTRA_DEPTH + depth_offset;
-    return StrongThink(limits, nullptr);
+    return strong::Think(limits, nullptr);
 }
 
 }  // namespace bench

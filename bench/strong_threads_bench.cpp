@@ -11,7 +11,7 @@
 #include "bench/strong_bench_run.h"
 #include "board/offsets.h"
 #include "board/zobrist.h"
-#include "search/threads.h"
+#include "search/searcher.h"
 
 int main(int argc, char** argv) {
     int offset = 2;

@@ -24,7 +24,7 @@ struct TimeCase {
 int main() {
     InitMoveTables();
     InitZobrist();
-    tt_memory_mb = TT_DEFAULT_MB;
+    settings.table_mb = TT_DEFAULT_MB;
     bench::CaptureOutput([] { AllocTT(); });
     auto clock = [](int ms, int inc, int to_go) {
         GoLimits l;
@@ -54,9 +54,9 @@ int main() {
         int runs = 0;
         for (const auto& p : bench::Positions()) {
             bench::SetUpPosition(p);
-            ClearStrongSearch();
+            strong::ClearSearch();
             const auto start = std::chrono::steady_clock::now();
-            StrongThink(c.limits, nullptr);
+            strong::Think(c.limits, nullptr);
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             worst = std::max(worst, ms);

@@ -47,7 +47,10 @@ struct Position {
 extern Position game_position;
 
 // The names the engine reads the game's position by: references fixed at compile time, so
-// every access is the same direct access as to a variable of its own.
+// every access is the same direct access as to a variable of its own. They stay because the
+// classic search and evaluation, the console and the xboard driver, whose output and node
+// counts are pinned byte for byte, read the game's board by them throughout; new code takes a
+// Position& (every board function has that form) and settings are read as settings.x.
 inline constexpr std::array<Square, 64>& board = game_position.board;
 inline constexpr std::array<Bitboard, 3>& bb_color = game_position.bb_color;
 inline constexpr std::array<Bitboard, 7>& bb_piece = game_position.bb_piece;

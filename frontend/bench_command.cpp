@@ -8,9 +8,7 @@
 #include "board/notation.h"
 #include "frontend/bench_positions.h"
 #include "frontend/fen.h"
-#include "search/abort.h"
 #include "search/searcher.h"
-#include "search/threads.h"
 #include "settings/settings.h"
 
 namespace {

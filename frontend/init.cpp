@@ -22,7 +22,6 @@
 #include "search/classic/tt.h"
 #include "search/searcher.h"
 #include "search/strong/syzygy/tablebases.h"
-#include "search/threads.h"
 
 namespace {
 

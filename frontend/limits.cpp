@@ -15,16 +15,16 @@ constexpr int NO_DEPTH_LIMIT = 10000;
 // Without a number the budget stays as it was: multiplying the old budget by 1000 again would
 // soon overflow it.
 void SetMoveTime(bool have_seconds, long long seconds) {
-    if (have_seconds) max_time = int(std::clamp<long long>(seconds, 0, MAX_SECONDS) * 1000);
-    max_depth = NO_DEPTH_LIMIT;
-    settings.fixed_move_ms = max_time;
+    if (have_seconds) settings.max_time = int(std::clamp<long long>(seconds, 0, MAX_SECONDS) * 1000);
+    settings.max_depth = NO_DEPTH_LIMIT;
+    settings.fixed_move_ms = settings.max_time;
 }
 
 // A depth below 1 would run no iteration and leave the engine without a move.
 void SetFixedDepth(bool have_depth, long long depth) {
-    if (have_depth) max_depth = int(std::clamp<long long>(depth, 1, NO_DEPTH_LIMIT));
-    max_time = 1000000;
-    fixed_depth = 1;
+    if (have_depth) settings.max_depth = int(std::clamp<long long>(depth, 1, NO_DEPTH_LIMIT));
+    settings.max_time = 1000000;
+    settings.fixed_depth = 1;
 }
 
 // One twentieth of the clock plus the increment, but never more than half of what is left:
@@ -34,8 +34,8 @@ void SetClockTime(int clock_cs, int increment_ms) {
     const long long increment = std::clamp<long long>(increment_ms, 0, MAX_SECONDS * 1000);
     const long long budget = increment + 10 * (clock / 20);
     const long long half_clock = clock * 10 / 2;
-    max_time = int(std::clamp<long long>(budget < half_clock ? budget : half_clock, 0, 2000000000));
+    settings.max_time = int(std::clamp<long long>(budget < half_clock ? budget : half_clock, 0, 2000000000));
     settings.clock_ms = clock * 10;
     settings.increment_ms = increment;
-    if (fixed_depth == 0) max_depth = MAX_PLY_ITERATIONS;
+    if (settings.fixed_depth == 0) settings.max_depth = MAX_PLY_ITERATIONS;
 }

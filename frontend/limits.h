@@ -2,9 +2,6 @@
 #pragma once
 #include "settings/settings.h"
 
-// Set by sd for the rest of the run; time then leaves max_depth alone.
-inline constexpr int& fixed_depth = settings.fixed_depth;
-
 // Each takes the number as read (or nothing when the conversion failed) and keeps every
 // result inside what the search and the clock arithmetic can hold.
 void SetMoveTime(bool have_seconds, long long seconds);

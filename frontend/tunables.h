@@ -1,4 +1,4 @@
-// The searchers' tunable constants (search/tunable.h) as the drivers reach them: found by name
+// The searchers' tunable constants (search/searcher.h) as the drivers reach them: found by name
 // for UCI's setoption, and listed in the form an SPSA tuner reads. A normal build has none.
 #pragma once
 #include <cstddef>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "search/tunable.h"
+#include "search/searcher.h"
 
 struct TunableRef {
     TunableSet set;

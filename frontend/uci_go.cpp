@@ -18,8 +18,8 @@
 #include "frontend/uci_options.h"
 #include "frontend/uci_position.h"
 #include "frontend/uci_report.h"
-#include "search/abort.h"
 #include "search/clock.h"
+#include "search/searcher.h"
 #include "search/think.h"
 
 namespace {

@@ -16,10 +16,8 @@
 #include "frontend/uci_position.h"
 #include "platform/memory.h"
 #include "search/classic/tt.h"
-#include "search/network_choice.h"
 #include "search/searcher.h"
 #include "search/strong/syzygy/tablebases.h"
-#include "search/threads.h"
 
 namespace {
 
@@ -89,7 +87,7 @@ std::string SetOverhead(const std::string& value) {
 }
 
 std::string SetBestBookMove(const std::string& value) {
-    book_best_move_only = value == "true";
+    settings.best_book_move = value == "true";
     return "";
 }
 
@@ -98,7 +96,7 @@ std::string SetSearchMode(const std::string& value) {
     if (!s->resize(settings.table_mb))
         return "no memory for a table of " + std::to_string(settings.table_mb) + " MB; the searcher stays " +
                ActiveSearcher().name;
-    search_mode = int(s - searchers.data());
+    settings.search_mode = int(s - searchers.data());
     return "";
 }
 
@@ -200,7 +198,8 @@ constexpr UciOption options[] = {
     {"OwnBook", CHECK, 0, 0, [] { return std::string(settings.own_book ? "true" : "false"); }, SetOwnBook},
     {"BookFile", STRING, 0, 0, [] { return settings.book_file.empty() ? std::string("<empty>") : settings.book_file; },
      SetBookFile},
-    {"BestBookMove", CHECK, 0, 0, [] { return std::string(book_best_move_only ? "true" : "false"); }, SetBestBookMove},
+    {"BestBookMove", CHECK, 0, 0, [] { return std::string(settings.best_book_move ? "true" : "false"); },
+     SetBestBookMove},
     {"Move Overhead", SPIN, 0, OVERHEAD_MAX_MS, [] { return std::to_string(settings.move_overhead_ms); }, SetOverhead},
     {"Ponder", CHECK, 0, 0, [] { return std::string(settings.ponder ? "true" : "false"); }, SetPonder},
     {"SearchMode", COMBO, 0, 0, [] { return std::string(ActiveSearcher().name); }, SetSearchMode},
@@ -311,7 +310,7 @@ void InitUciSettings() {
     settings.analyse_mode = defaults.analyse_mode;
     // UCI's default searcher is the strong one; its table starts at the ini's size (as the
     // classic table took it), which the option shows.
-    search_mode = UCI_DEFAULT_SEARCHER;
+    settings.search_mode = UCI_DEFAULT_SEARCHER;
     ActiveSearcher().resize(settings.table_mb);
 }
 

@@ -4,7 +4,6 @@
 #include "board/notation.h"
 #include "eval/pst.h"
 #include "frontend/uci_io.h"
-#include "search/network_choice.h"
 #include "search/score.h"
 #include "search/strong/syzygy/tablebases.h"
 #include "search/wdl.h"
@@ -50,9 +49,7 @@ void SendIteration(const IterationReport& r) {
     const std::uint64_t nps = r.nodes * 1000 / (r.ms ? r.ms : 1);
     // The rank is said only when several lines are sought, so a single line reads as it always did.
     const std::string rank = r.multipv > 0 ? " multipv " + std::to_string(r.multipv) : "";
-    const char* bound = r.bound == ScoreBound::LOWER   ? " lowerbound"
-                        : r.bound == ScoreBound::UPPER ? " upperbound"
-                                                       : "";
+    const char* bound = r.bound == Bound::LOWER ? " lowerbound" : r.bound == Bound::UPPER ? " upperbound" : "";
     // Probes are counted only while tables are in use, so a search without them reads as always.
     const std::string tbhits = r.tbhits >= 0 ? " tbhits " + std::to_string(r.tbhits) : "";
     UciSend("info depth %d seldepth %d%s score %s%s%s nodes %llu nps %llu time %u hashfull %d%s pv%s", r.depth,

@@ -22,7 +22,6 @@
 #include "search/result.h"
 #include "search/searcher.h"
 #include "search/think.h"
-#include "search/threads.h"
 
 namespace {
 

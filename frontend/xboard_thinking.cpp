@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "board/notation.h"
-#include "search/abort.h"
 #include "search/clock.h"
+#include "search/searcher.h"
 
 namespace {
 

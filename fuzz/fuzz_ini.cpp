@@ -32,11 +32,12 @@ void SeedBooks(const fuzz::FreshDir& dir) {
 }
 
 void CheckTableSize() {
-    const int slots = TTSlotsFor(tt_memory_mb);
+    const int slots = TTSlotsFor(settings.table_mb);
     if (slots < 0) fuzz::Fail("negative slot count");
-    if (tt_memory_mb > 0 && slots > 0 && double(slots) * sizeof(TTEntry) > double(tt_memory_mb) * 1e6)
+    if (settings.table_mb > 0 && slots > 0 && double(slots) * sizeof(TTEntry) > double(settings.table_mb) * 1e6)
         fuzz::Fail("more slots than the memory holds");
-    if (tt_memory_mb > 0 && tt_memory_mb <= ALLOCATED_MB && slots == 0) fuzz::Fail("a small table without a slot");
+    if (settings.table_mb > 0 && settings.table_mb <= ALLOCATED_MB && slots == 0)
+        fuzz::Fail("a small table without a slot");
 }
 
 }  // namespace
@@ -54,12 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckTableSize();
     // A table of the size already held would be the same table: only a new size is allocated.
     const int held_mb = table_mb;
-    if (tt_memory_mb <= ALLOCATED_MB && (tt_memory_mb > 0 ? tt_memory_mb : TT_DEFAULT_MB) != held_mb) {
+    if (settings.table_mb <= ALLOCATED_MB && (settings.table_mb > 0 ? settings.table_mb : TT_DEFAULT_MB) != held_mb) {
         FreeTT();
         AllocTT();
-        if (tt_size < 1 || tt_memory_mb < 1) fuzz::Fail("transposition table without a slot");
-        if (tt_size != TTSlotsFor(tt_memory_mb)) fuzz::Fail("the table has other than its slot count");
-        table_mb = tt_memory_mb;
+        if (tt_size < 1 || settings.table_mb < 1) fuzz::Fail("transposition table without a slot");
+        if (tt_size != TTSlotsFor(settings.table_mb)) fuzz::Fail("the table has other than its slot count");
+        table_mb = settings.table_mb;
         // Only the first slots are cleared by each new game from here on, as in the other targets.
         tt_size = fuzz::FUZZ_TT_SLOTS;
     }

@@ -48,14 +48,14 @@ void ProbeEverywhere() {
     for (const char* fen : fuzz::BOOK_POSITIONS) {
         fuzz::SetPosition(fen);
         for (bool best : {false, true}) {
-            book_best_move_only = best;
+            settings.best_book_move = best;
             int chosen = 0, count = 0;
             CheckDraw(DrawPolyglotMove(chosen, count), chosen, count);
             const std::uint32_t printed = ProbePolyglotBook();
             if (printed != 0 && !IsLegalMove(printed)) fuzz::Fail("the printed draw gave an illegal move");
         }
     }
-    book_best_move_only = false;
+    settings.best_book_move = false;
 }
 
 // A repeated book is large and the same entry over and over: it is loaded once (the reading

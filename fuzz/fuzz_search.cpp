@@ -88,10 +88,10 @@ std::uint32_t Search(const Limits& l) {
 
 // One search under the limits; the move it answers with must be there and be playable.
 std::uint32_t SearchOnce(const Limits& l) {
-    max_depth = l.depth;
-    max_time = l.kind == Kind::NO_TIME ? 1000000000 : l.budget_ms;
-    think_time_cap = l.kind == Kind::NO_TIME ? INT_MAX : MAX_BUDGET_MS;
-    if (l.kind == Kind::NO_TIME) leaf_qnode_cap = UNTIMED_LEAF_QNODES;
+    settings.max_depth = l.depth;
+    settings.max_time = l.kind == Kind::NO_TIME ? 1000000000 : l.budget_ms;
+    settings.think_time_cap = l.kind == Kind::NO_TIME ? INT_MAX : MAX_BUDGET_MS;
+    if (l.kind == Kind::NO_TIME) settings.leaf_qnode_cap = UNTIMED_LEAF_QNODES;
     fuzz::SetSteppingClock(l.kind == Kind::STEPPING_CLOCK);
     const std::uint32_t start = GetMs();
     const std::uint32_t move = Search(l);
@@ -116,10 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 3) return 0;
     fuzz::StartUp();
     fuzz::Reset();
-    think_depth_cap = MAX_PLY;
-    use_book = false;
+    settings.think_depth_cap = MAX_PLY;
+    settings.use_book = false;
     const Limits limits = ReadLimits(data);
-    search_mode = limits.strong ? SEARCH_STRONG : SEARCH_CLASSIC;
+    settings.search_mode = limits.strong ? SEARCH_STRONG : SEARCH_CLASSIC;
     const std::string fen(reinterpret_cast<const char*>(data + 3), size - 3);
     LoadFenText(fen.c_str());
     fuzz::CheckPosition();

@@ -33,7 +33,7 @@ struct Random {
 
 // A legal position of the material, White's side on the table's white side or the other way
 // round, or none after a few tries.
-bool Place(const syzygy::Material& m, Random& r, strong::Position& p) {
+bool Place(const syzygy::Material& m, Random& r, strong::Board& p) {
     for (int attempt = 0; attempt < 20; ++attempt) {
         strong::ClearPosition(p);
         bool fits = true;
@@ -62,7 +62,7 @@ bool Place(const syzygy::Material& m, Random& r, strong::Position& p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     strong::InitAttacks();
-    static strong::Position p;
+    static strong::Board p;
     for (const char* name : MATERIALS) {
         syzygy::Material m;
         if (!syzygy::ParseMaterialName(name, m)) fuzz::Fail("a material of the target does not read");

@@ -37,9 +37,8 @@
 #include "search/classic/tt.h"
 #include "search/classic/tt_admin.h"
 #include "search/searcher.h"
-#include "search/strong/strong_tt.h"
+#include "search/strong/table.h"
 #include "search/think.h"
-#include "search/threads.h"
 
 // Each target states the longest input its reader can use; the fuzzer is told so unless the
 // command line says otherwise, so it does not spend its time on bytes nobody reads.
@@ -152,14 +151,14 @@ inline constexpr int SHORT_SEARCH_MS = 2;
 inline constexpr int FUZZ_TT_SLOTS = 4096;
 
 inline void ShortSearches() {
-    think_depth_cap = 1;
-    think_time_cap = SHORT_SEARCH_MS;
+    settings.think_depth_cap = 1;
+    settings.think_time_cap = SHORT_SEARCH_MS;
     // A deep perft is a user's choice, not a fault: counts stop at two plies here.
     perft_depth_cap = 2;
-    max_depth = 1;
-    max_time = SHORT_SEARCH_MS;
-    fixed_depth = 0;
-    use_book = true;
+    settings.max_depth = 1;
+    settings.max_time = SHORT_SEARCH_MS;
+    settings.fixed_depth = 0;
+    settings.use_book = true;
 }
 
 inline void StartUp() {
@@ -180,12 +179,12 @@ inline void StartUp() {
     });
     if (!Verbose()) std::freopen("/dev/null", "w", stdout);
     quit_hook = ThrowQuit;
-    tt_memory_mb = 1;
+    settings.table_mb = 1;
     AllocTT();
     // Only part of the smallest table is used: every new game clears it, and a small one also
     // fills up and overwrites its slots within the short searches.
     tt_size = FUZZ_TT_SLOTS;
-    strong_table_mb = 1;
+    strong::tt_mb = 1;
     AllocBook("no-such-book.khv");
     InitMoveTables();
     InitZobrist();
@@ -273,11 +272,11 @@ private:
 // Back to the small table after an input that resized it, so the next input clears no more
 // than the first did.
 inline void RestoreSmallTable() {
-    if (tt_memory_mb != 1 && !ResizeTT(1)) Fail("the smallest table cannot be allocated");
+    if (settings.table_mb != 1 && !ResizeTT(1)) Fail("the smallest table cannot be allocated");
     tt_size = FUZZ_TT_SLOTS;
     // The strong table too, by the same call UCI's Hash makes, so an input that resizes it
     // after a search runs the resize it asks for.
-    if (!SetStrongTableSize(1)) Fail("the smallest strong table cannot be allocated");
+    if (!strong::SetTableSize(1)) Fail("the smallest strong table cannot be allocated");
     // The size the options show and the drivers size new tables by is the size held now.
     settings.table_mb = 1;
 }
@@ -285,9 +284,10 @@ inline void RestoreSmallTable() {
 // The size Hash accepted last is the size of the strong table as soon as it is accepted: a
 // resize left for the next search, or for an empty table, keeps the old table in its place.
 inline void CheckStrongTableSize() {
-    if (search_mode != SEARCH_STRONG) return;
-    const std::size_t bytes = std::size_t(settings.table_mb) << 20, held = strong_buckets * sizeof(StrongBucket);
-    if (strong_table_mb != settings.table_mb || held > bytes || 2 * held <= bytes)
+    if (settings.search_mode != SEARCH_STRONG) return;
+    const std::size_t bytes = std::size_t(settings.table_mb) << 20,
+                      held = strong::tt_bucket_count * sizeof(strong::Bucket);
+    if (strong::tt_mb != settings.table_mb || held > bytes || 2 * held <= bytes)
         Fail("the strong table is not the size Hash gave it");
 }
 

@@ -1,6 +1,6 @@
 // What a driver asks of one search: the one limits type of both searchers and every driver.
 // UCI fills it from go; the console's and xboard's settings become one in GameLimits
-// (search/think.h). Each searcher turns it into its own time budget (search/time_budget.h).
+// (search/think.h). Each searcher turns it into its own time budget (below).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -28,4 +28,14 @@ struct GoLimits {
     // Told, in a sentence, of what the searcher could not do as asked (threads the system
     // refused); nullptr: nobody listens.
     void (*notice)(const char* text) = nullptr;
+};
+
+// How long a searcher may think on one move: the one budget type of both searchers, each
+// with its own function from the driver's limits (ClassicBudget, strong::Budget).
+
+inline constexpr std::uint32_t UNLIMITED_MS = 0x7fffffff;  // about 24 days: no practical limit
+
+struct TimeBudget {
+    std::uint32_t soft_ms;  // no new iteration starts after this
+    std::uint32_t hard_ms;  // the running iteration is abandoned here
 };

@@ -1,15 +1,17 @@
 // Scores both searchers report: evaluation units for the side to move, and mates counted in
 // plies from the root, so a nearer mate scores higher.
 #pragma once
+#include <cstdint>
 
 inline constexpr int MATE_SCORE = 10000;  // a side mated at ply p scores p - MATE_SCORE
 // Scores at least this far from zero are mates. No evaluation of a real position comes near,
 // and a mate carried through a table may lie well beyond one search path's plies.
 inline constexpr int MATE_BOUND = MATE_SCORE - 256;
 
-// What a reported score says of the true one: it is the score, or, when the search fell outside
-// its aspiration window and widens it, the score is at least (LOWER) or at most (UPPER) this.
-enum class ScoreBound { EXACT, LOWER, UPPER };
+// What a score says of the true one, in the tables and the reports alike: it is the score
+// (EXACT), or the search fell outside its window and the true score is at least (LOWER) or at
+// most (UPPER) this. UNSET marks a table slot that holds nothing; every value fits two bits.
+enum class Bound : std::uint8_t { UNSET = 0, UPPER = 1, LOWER = 2, EXACT = 3 };
 
 constexpr bool IsMate(int score) { return score >= MATE_BOUND || score <= -MATE_BOUND; }
 // Plies from the root to the mate a mate score announces, for either side.

@@ -1,9 +1,9 @@
 #include "search/searcher.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
-
-#include "search/abort.h"
+#include <thread>
 
 namespace {
 
@@ -16,9 +16,16 @@ bool SameName(const char* a, const char* b) {
 // Any value but the strong searcher's reads as the classic one, the default.
 int Clean(int mode) { return mode == SEARCH_STRONG ? SEARCH_STRONG : SEARCH_CLASSIC; }
 
+std::atomic<int> threads_setting{1};  // a driver may set it while a search runs
+
+bool NoLoader(const std::string&, std::string& why) {
+    why = "no searcher of this program evaluates with a network";
+    return false;
+}
+
 }  // namespace
 
-const Searcher& ActiveSearcher() { return searchers[std::size_t(Clean(search_mode))]; }
+const Searcher& ActiveSearcher() { return searchers[std::size_t(Clean(settings.search_mode))]; }
 
 const Searcher* FindSearcher(const char* name) {
     for (const Searcher& s : searchers)
@@ -29,7 +36,7 @@ const Searcher* FindSearcher(const char* name) {
 bool SetSearchModeByName(const char* name) {
     for (std::size_t i = 0; i < searchers.size(); ++i) {
         if (std::strcmp(name, searchers[i].name) != 0) continue;
-        search_mode = int(i);
+        settings.search_mode = int(i);
         return true;
     }
     return false;
@@ -38,3 +45,13 @@ bool SetSearchModeByName(const char* name) {
 const char* SearchModeName(int mode) { return searchers[std::size_t(Clean(mode))].name; }
 
 void RequestStop() { abort_search.store(true); }
+
+std::atomic<bool> abort_search{false};
+
+int MaxSearchThreads() { return std::max(1, int(std::thread::hardware_concurrency())); }
+void SetSearchThreads(int threads) { threads_setting.store(std::clamp(threads, 1, MaxSearchThreads())); }
+int SearchThreads() { return threads_setting.load(); }
+
+bool (*load_network_file)(const std::string& path, std::string& why) = NoLoader;
+
+std::string (*network_in_use)() = [] { return std::string(); };

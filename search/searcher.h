@@ -3,6 +3,8 @@
 // every completed iteration and leaves the position as it found it. The table of searchers is
 // defined above both of them (search/registry); everything else reaches them through here.
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -11,7 +13,25 @@
 #include "search/limits.h"
 #include "search/score.h"
 #include "search/think.h"
-#include "search/tunable.h"
+
+// A searcher's constant that matches may tune (SPSA-style): a tuning build lets the drivers
+// show and set it, a normal build offers none. The range and step are the tuner's: the value
+// it starts from lies inside, and it perturbs by about the step.
+
+struct Tunable {
+    const char* name;
+    const int* value;   // the value the search reads now
+    int default_value;  // the build's own value
+    int min, max;
+    int step;
+};
+
+// A searcher's tunables as a driver reaches them: the rows, and the setter of rows[index] that
+// also brings whatever is derived from it up to date. The drivers pass only values in range.
+struct TunableSet {
+    std::span<const Tunable> rows;
+    void (*set)(std::size_t index, int value);
+};
 
 struct IterationReport {
     int depth;
@@ -21,9 +41,9 @@ struct IterationReport {
     std::uint32_t ms;
     const std::uint32_t* pv;
     int pv_length;
-    int multipv = 0;  // the line's rank among the best lines, 1 first; 0 when only the best is sought
-    ScoreBound bound = ScoreBound::EXACT;  // a bound when the search fell outside its window
-    long long tbhits = -1;                 // endgame-table probes that answered; -1 without tables
+    int multipv = 0;             // the line's rank among the best lines, 1 first; 0 when only the best is sought
+    Bound bound = Bound::EXACT;  // a bound when the search fell outside its window
+    long long tbhits = -1;       // endgame-table probes that answered; -1 without tables
 };
 
 struct SearchOutcome {
@@ -64,9 +84,6 @@ inline constexpr int SEARCH_STRONG = 1;
 
 // Every searcher a driver may offer, in the order of search_mode.
 extern const std::span<const Searcher> searchers;
-// Which searcher chooses the engine's moves: written by the ini reader (SEARCH_MODE) and
-// UCI's SearchMode. The console and xboard start with the classic one, UCI with the strong one.
-inline constexpr int& search_mode = settings.search_mode;
 
 const Searcher& ActiveSearcher();
 // The searcher of that name, in any case, or nullptr.
@@ -78,3 +95,35 @@ const char* SearchModeName(int mode);
 // Asks the running search to return as soon as it can, from any thread; cleared by the next
 // search.
 void RequestStop();
+
+// Stopping a running search from another thread.
+
+// Set by a driver that runs Think on a thread of its own, to make the running search unwind at
+// once and Think return the best root move found so far (or the first legal root move when no
+// root move has finished yet). Cleared by that same driver before it starts the next search:
+// Think never clears it, so a stop that arrives before the search begins is not lost. The
+// console and the xboard driver never set it; the search only reads it, wherever it reads the
+// clock.
+extern std::atomic<bool> abort_search;
+
+// How many threads a search may use: set by the drivers (UCI's Threads, the ini's
+// SEARCH_THREADS, xboard's cores) from any thread, read by a searcher when a search begins. The
+// strong searcher uses them all; the classic search has one whatever this says.
+
+// Clamped to 1 .. MaxSearchThreads().
+void SetSearchThreads(int threads);
+int SearchThreads();
+// The machine's hardware threads (1 when it does not say).
+int MaxSearchThreads();
+
+// The strong evaluation's network as the drivers choose it: UCI's UseNetwork writes
+// settings.use_network, which the strong searcher reads as it evaluates, and EvalFile loads a
+// network file through here, so that the drivers need not know the strong searcher.
+
+// Makes the network of a file (or BUILT_IN_NETWORK) the one the strong evaluation uses; false,
+// with why, when the file is refused, and the network in use stays. Set before main by the
+// searcher table (search/registry) to the strong searcher's loader.
+extern bool (*load_network_file)(const std::string& path, std::string& why);
+// The network the strong evaluation uses, for the drivers to name: its file's name or "built
+// in", and a short hash of its bytes; "" in a program without the strong searcher.
+extern std::string (*network_in_use)();

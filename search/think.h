@@ -12,13 +12,6 @@ inline constexpr int THINK_XBOARD = 2;
 inline constexpr int BOOK_PLY_LIMIT = 20;
 inline constexpr int MAX_PLY_ITERATIONS = 32;
 
-// The names the searchers read the console's and xboard's limits by (settings/settings.h).
-inline constexpr int& max_time = settings.max_time;
-inline constexpr int& max_depth = settings.max_depth;
-inline constexpr bool& use_book = settings.use_book;
-inline constexpr int& think_depth_cap = settings.think_depth_cap;
-inline constexpr int& think_time_cap = settings.think_time_cap;
-
 // What a searcher's think is handed: how to print, when the move's thinking began (the budget
 // counts from there), when the book probe ended (the first thinking line's time counts from
 // there), and the console's and xboard's limits as the one limits type.

@@ -74,8 +74,12 @@ struct Settings {
     // asked for; only harnesses that must keep every search short lower them.
     int think_depth_cap = MAX_PLY;
     int think_time_cap = INT_MAX;
-    // The most nodes one leaf's capture search may take (search/leaf_cap.h says why there is a
-    // bound); harnesses that search crowded boards by the thousand lower it.
+    // The most nodes one leaf's capture search may take, the same for both searchers. However
+    // crowded the board, a capture search begun at a leaf of the full-width search ends after
+    // this many nodes, scoring the rest of its nodes as they stand. Ordinary positions never
+    // come near it (the benchmarks' largest leaves take about a thousand), but thirty queens
+    // trading on every square would keep one leaf busy for days, and `go depth 1` would never
+    // answer. Harnesses that search crowded boards by the thousand lower it.
     long long leaf_qnode_cap = 1LL << 16;
 };
 

@@ -148,7 +148,7 @@ std::uint32_t DrawPolyglotMove(int& chosen, int& count) {
         if (found[i].weight > found[best].weight) best = i;
     }
     std::size_t pick = best;
-    if (!book_best_move_only) {
+    if (!settings.best_book_move) {
         std::uint64_t r = Draw(total);
         for (pick = 0; r >= found[pick].weight; ++pick) r -= found[pick].weight;
     }

@@ -7,8 +7,6 @@
 #include "settings/settings.h"
 
 extern std::vector<PolyglotEntry> polyglot_book;  // written by LoadPolyglotBook and SwitchBook, sorted by key
-// Written by the ini reader and the UCI options; false draws by weight.
-inline constexpr bool& book_best_move_only = settings.best_book_move;
 
 // True when the file is a polyglot book: not our own header, and either named *.bin or a
 // whole number of entries whose keys rise.

@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "learn/train/network_samples.h"
-#include "search/strong/evaluation/strong_eval.h"
+#include "search/strong/evaluation/evaluate.h"
 #include "search/strong/position/game_position.h"
 
 double HandWrittenLoss(const std::vector<TrainingPosition>& positions) {
     if (positions.empty()) return 0;
     strong::InitAttacks();
-    strong::InitStrongEval();
-    const auto strong_board = std::make_unique<strong::Position>();  // large (its state stack)
+    strong::InitEval();
+    const auto strong_board = std::make_unique<strong::Board>();  // large (its state stack)
     double total = 0;
     for (const TrainingPosition& p : positions) {
         PlaceOnBoard(p);

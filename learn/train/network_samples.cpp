@@ -6,8 +6,8 @@
 
 #include "board/board.h"
 #include "learn/data/training_file.h"
+#include "search/strong/evaluation/evaluate.h"
 #include "search/strong/evaluation/network/network.h"
-#include "search/strong/evaluation/strong_eval.h"
 #include "search/strong/position/game_position.h"
 
 double WinProbabilityOf(double centipawns) { return 1.0 / (1.0 + std::pow(10.0, -centipawns / 400.0)); }
@@ -35,7 +35,7 @@ NetworkSample MirrorFiles(NetworkSample s) {
 namespace {
 
 // The hand-written evaluation of a position as the strong searcher computes it.
-float HandWrittenBase(const TrainingPosition& p, strong::Position& strong_board) {
+float HandWrittenBase(const TrainingPosition& p, strong::Board& strong_board) {
     PlaceOnBoard(p);
     strong::LoadGamePosition(strong_board);
     return float(strong::Evaluate(strong_board)) / strong::NETWORK_SCALE;
@@ -46,11 +46,11 @@ float HandWrittenBase(const TrainingPosition& p, strong::Position& strong_board)
 bool LoadNetworkSamples(const std::vector<std::string>& paths, const SampleLoading& how, NetworkSampleSet& out,
                         std::string& why) {
     long long seen = 0;
-    std::unique_ptr<strong::Position> strong_board;  // large (its state stack)
+    std::unique_ptr<strong::Board> strong_board;  // large (its state stack)
     if (how.over_hand) {
         strong::InitAttacks();
-        strong::InitStrongEval();
-        strong_board = std::make_unique<strong::Position>();
+        strong::InitEval();
+        strong_board = std::make_unique<strong::Board>();
     }
     for (const std::string& path : paths) {
         TrainingReader reader;

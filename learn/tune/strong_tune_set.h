@@ -7,7 +7,7 @@
 
 #include "learn/data/training_position.h"
 #include "learn/tune/tune_set.h"
-#include "search/strong/evaluation/strong_terms.h"
+#include "search/strong/evaluation/terms.h"
 
 // Adds the samples of the positions to the set (whose terms are the strong evaluation's). Uses
 // the global position.
@@ -15,7 +15,7 @@ void AddStrongSamples(const std::vector<TrainingPosition>& positions, TuneSet& s
 
 std::vector<TuneWeight> StrongTuneWeights();
 // Rounded to whole centipawns.
-std::array<Phased, STRONG_TERM_COUNT> RoundedWeights(const std::vector<TuneWeight>& w);
+std::array<strong::Phased, strong::TERM_COUNT> RoundedWeights(const std::vector<TuneWeight>& w);
 
-// The text of strong_weights.h for these weights; `provenance` is its fourth comment line.
-std::string StrongWeightsHeader(const std::array<Phased, STRONG_TERM_COUNT>& w, const std::string& provenance);
+// The text of weights.h for these weights; `provenance` is its fourth comment line.
+std::string StrongWeightsHeader(const std::array<strong::Phased, strong::TERM_COUNT>& w, const std::string& provenance);

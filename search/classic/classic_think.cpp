@@ -59,14 +59,14 @@ SearchOutcome ClassicThink(const ThinkStart& begin) {
     IterationStats stats{};
     ResetSearch();
     start_time = begin.start_ms;
-    const int budget = max_time < think_time_cap ? max_time : think_time_cap;
+    const int budget = settings.max_time < settings.think_time_cap ? settings.max_time : settings.think_time_cap;
     stop_time = start_time + std::uint32_t(budget > 0 ? budget : 0);
     std::uint32_t stamp = begin.since_ms;
     if (output == THINK_CONSOLE) std::printf("ply  time    nodes   qnodes    total    score  pv\n");
 
     // The per-ply tables bound the iterations, whatever depth was asked for.
-    const int cap = think_depth_cap < MAX_PLY ? think_depth_cap : MAX_PLY;
-    const int last = max_depth < cap ? max_depth : cap;
+    const int cap = settings.think_depth_cap < MAX_PLY ? settings.think_depth_cap : MAX_PLY;
+    const int last = settings.max_depth < cap ? settings.max_depth : cap;
     // Every iteration, the first too, ends at the budget: a crowded board whose first iteration
     // outlasts the clock answers with the best root move found so far, or the first legal one.
     iteration_limit = stop_time - start_time;

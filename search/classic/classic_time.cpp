@@ -45,6 +45,6 @@ TimeBudget UncappedBudget(const GoLimits& l) {
 // A harness's cap on every search's time holds under a driver's limits too.
 TimeBudget ClassicBudget(const GoLimits& l) {
     const TimeBudget b = UncappedBudget(l);
-    const std::uint32_t cap = BudgetMs(think_time_cap);
+    const std::uint32_t cap = BudgetMs(settings.think_time_cap);
     return TimeBudget{std::min(b.soft_ms, cap), std::min(b.hard_ms, cap)};
 }

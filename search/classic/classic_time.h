@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "search/limits.h"
 #include "search/searcher.h"
-#include "search/time_budget.h"
 
 TimeBudget ClassicBudget(const GoLimits& limits);

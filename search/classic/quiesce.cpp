@@ -16,7 +16,8 @@ int Quiesce(int alpha, int beta, int qdepth) {
     const int x = Evaluate();
     // Out of budget, out of room in the per-ply tables or the history, or past the leaf's cap:
     // score the node as it stands.
-    if (qdepth <= 0 || ply >= MAX_PLY - 1 || HistRoom() <= 0 || qnodes - leaf_qnodes_start > leaf_qnode_cap) return x;
+    if (qdepth <= 0 || ply >= MAX_PLY - 1 || HistRoom() <= 0 || qnodes - leaf_qnodes_start > settings.leaf_qnode_cap)
+        return x;
     if (ply > max_ply_reached) max_ply_reached = ply;
     if (x >= beta) return beta;
     if (x > alpha) alpha = x;

@@ -24,7 +24,6 @@ std::int64_t node_budget = INT64_MAX;
 std::int64_t leaf_qnodes_start;
 std::int64_t finished_nodes = 0;
 std::atomic<std::int64_t> polled_nodes{0};
-std::atomic<bool> abort_search{false};
 
 namespace {
 
@@ -64,7 +63,7 @@ int LeafOnSlot(TTEntry& e, int alpha, int beta) {
     if (stop_search) return 0;
     // A fail-hard result at an edge of the window is only a bound; storing it as exact would
     // hand a wrong score to a probe from another window.
-    StoreTT(e, value <= alpha ? TT_UPPER : value >= beta ? TT_LOWER : TT_EXACT, value);
+    StoreTT(e, value <= alpha ? Bound::UPPER : value >= beta ? Bound::LOWER : Bound::EXACT, value);
     return value;
 }
 

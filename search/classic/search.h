@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "board/types.h"
-#include "search/abort.h"
 #include "search/clock.h"
-#include "search/leaf_cap.h"
 #include "search/score.h"
+#include "search/searcher.h"
+#include "settings/settings.h"
 
 inline constexpr int INFINITE_SCORE = 200000;
 inline constexpr int PV_BONUS = 10000000;

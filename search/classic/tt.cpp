@@ -29,8 +29,8 @@ int TTSlotsFor(int memory_mb) {
 }
 
 void AllocTT() {
-    if (tt_memory_mb <= 0) tt_memory_mb = TT_DEFAULT_MB;
-    tt_size = TTSlotsFor(tt_memory_mb);
+    if (settings.table_mb <= 0) settings.table_mb = TT_DEFAULT_MB;
+    tt_size = TTSlotsFor(settings.table_mb);
     tt_table = tt_size > 0 ? static_cast<TTEntry*>(std::calloc(std::size_t(tt_size), sizeof(TTEntry))) : nullptr;
     if (!tt_table) {
         tt_size = 0;
@@ -38,7 +38,7 @@ void AllocTT() {
         std::exit(1);
     }
     std::printf("Transposition table memory allocated.\n");
-    std::printf("Table size: %d\tTable memory footprint: %d MB\n", tt_size, tt_memory_mb);
+    std::printf("Table size: %d\tTable memory footprint: %d MB\n", tt_size, settings.table_mb);
 }
 
 void ClearTT() {
@@ -68,7 +68,8 @@ void DumpTT() {
         std::printf("hply %3d: %10d     ", j, count);
         if (j % 3 == 0) std::printf("\n");
     }
-    std::printf("\nTotal entries: %d\tTable size: %d\tTable memory footprint: %d MB\n", total, tt_size, tt_memory_mb);
+    std::printf("\nTotal entries: %d\tTable size: %d\tTable memory footprint: %d MB\n", total, tt_size,
+                settings.table_mb);
 }
 
 void FreeTT() {

@@ -3,26 +3,22 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "search/score.h"
 #include "settings/settings.h"
 
 struct TTEntry {
     std::uint64_t key;  // 0 in an empty slot
     std::int32_t hply;
-    std::int32_t type;  // TT_EXACT, TT_UPPER or TT_LOWER
+    Bound bound;  // EXACT, UPPER or LOWER
     std::int32_t value;
     std::int32_t reserved;
 };
 static_assert(sizeof(TTEntry) == 24, "the table is sized in 24-byte slots");
 
-inline constexpr int TT_EXACT = 0;
-inline constexpr int TT_UPPER = 1;  // the score is at most the stored value
-inline constexpr int TT_LOWER = 2;  // the score is at least the stored value
 inline constexpr int TT_DEFAULT_MB = DEFAULT_TABLE_MB;
 
 extern TTEntry* tt_table;  // written by AllocTT, ResizeTT (tt_admin.cpp), ClearTT and StoreTT
 extern int tt_size;
-// The table's size in MB: the ini's and UCI's setting, which AllocTT and ResizeTT follow.
-inline constexpr int& tt_memory_mb = settings.table_mb;
 // Counted over the whole process until clearstats: 64 bits, since a long session passes 2^31.
 extern std::int64_t tt_peeks;
 extern std::int64_t tt_hits;
@@ -48,18 +44,18 @@ inline bool ProbeTT(const TTEntry& e, int alpha, int beta, int& value) {
     ++tt_peeks;
     bool hit = false;
     if (e.key == hash && hply <= e.hply) {
-        switch (e.type) {
-            case TT_EXACT:
+        switch (e.bound) {
+            case Bound::EXACT:
                 value = e.value;
                 hit = true;
                 break;
-            case TT_UPPER:
+            case Bound::UPPER:
                 if (alpha >= e.value) {
                     value = alpha;
                     hit = true;
                 }
                 break;
-            case TT_LOWER:
+            case Bound::LOWER:
                 if (beta <= e.value) {
                     value = beta;
                     hit = true;
@@ -73,4 +69,4 @@ inline bool ProbeTT(const TTEntry& e, int alpha, int beta, int& value) {
 }
 
 // Overwrites the slot, whatever it held, with the current position's result.
-inline void StoreTT(TTEntry& e, int type, int value) { e = TTEntry{hash, hply, type, value, 0}; }
+inline void StoreTT(TTEntry& e, Bound bound, int value) { e = TTEntry{hash, hply, bound, value, 0}; }

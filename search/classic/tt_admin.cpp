@@ -13,7 +13,7 @@ bool ResizeTT(int megabytes) {
     std::free(tt_table);
     tt_table = fresh;
     tt_size = slots;
-    tt_memory_mb = megabytes;
+    settings.table_mb = megabytes;
     return true;
 }
 

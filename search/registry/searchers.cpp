@@ -5,20 +5,19 @@
 #include "search/classic/classic_go.h"
 #include "search/classic/tt.h"
 #include "search/classic/tt_admin.h"
-#include "search/network_choice.h"
 #include "search/searcher.h"
 #include "search/strong/evaluation/active_network.h"
-#include "search/strong/strong.h"
-#include "search/strong/strong_go.h"
-#include "search/strong/strong_tt.h"
+#include "search/strong/go.h"
+#include "search/strong/table.h"
+#include "search/strong/think.h"
 
 namespace {
 
 constexpr Searcher rows[] = {
     {"classic", ClassicGo, ClassicThink, ClassicNewGame, ClearTT, ResizeTT, HashFull, nullptr, nullptr,
      ClassicRunningNodes},
-    {"strong", StrongGo, ThinkStrong, StrongNewGame, ClearStrongSearch, ResizeStrong, StrongHashfull, StrongTunables,
-     ExplainStrongEvaluation, StrongRunningNodes},
+    {"strong", strong::Go, strong::ThinkGame, strong::NewGame, strong::ClearSearch, strong::Resize, strong::Hashfull,
+     strong::Tunables, strong::ExplainEvaluation, strong::RunningNodes},
 };
 static_assert(std::string_view(rows[SEARCH_CLASSIC].name) == "classic" &&
                   std::string_view(rows[SEARCH_STRONG].name) == "strong",

@@ -11,8 +11,8 @@ inline constexpr int HISTORY_MAX = 16384;
 
 struct Histories {
     std::array<std::array<std::array<int, 64>, 64>, 2> butterfly;  // [side][from][to]
-    std::array<std::array<Move, 64>, 16> counter;                  // reply to the opponent's [piece][to]
-    std::array<std::array<Move, 2>, MAX_SEARCH_PLY + 2> killers;
+    std::array<std::array<Move16, 64>, 16> counter;                // reply to the opponent's [piece][to]
+    std::array<std::array<Move16, 2>, MAX_SEARCH_PLY + 2> killers;
 };
 
 // Moves the value toward the bonus's sign, the less the closer it already is to the bound.

@@ -24,10 +24,10 @@ enum Stage {
     Q_EVASION_QUIETS,
 };
 
-inline int Victim(const Position& p, Move m) { return Flag(m) == FLAG_EN_PASSANT ? PAWN : TypeOf(p.squares[To(m)]); }
+inline int Victim(const Board& p, Move16 m) { return Flag(m) == FLAG_EN_PASSANT ? PAWN : TypeOf(p.squares[To(m)]); }
 
 // Best victim first, the cheaper attacker first among equal victims; queen promotions first.
-int CaptureScore(const Position& p, Move m) {
+int CaptureScore(const Board& p, Move16 m) {
     if (IsPromotion(m)) {
         // Knight promotions can mate; bishops and rooks never beat a queen.
         if (PromotionType(m) == QUEEN) return 2000 + Victim(p, m);
@@ -37,7 +37,7 @@ int CaptureScore(const Position& p, Move m) {
 }
 
 // Swaps the best-scored move of [current, end) into current and returns it.
-Move PickBest(MovePicker& mp) {
+Move16 PickBest(MovePicker& mp) {
     int best = mp.current;
     for (int i = mp.current + 1; i < mp.end; ++i)
         if (mp.scores[i] > mp.scores[best]) best = i;
@@ -55,23 +55,23 @@ void ScoreQuiets(MovePicker& mp, int from, int to) {
     for (int i = from; i < to; ++i) mp.scores[i] = table[From(mp.moves[i])][To(mp.moves[i])];
 }
 
-bool IsSpecial(const MovePicker& mp, Move m) {
+bool IsSpecial(const MovePicker& mp, Move16 m) {
     return m == mp.tt_move || m == mp.killers[0] || m == mp.killers[1] || m == mp.counter;
 }
 
 // A killer or counter-move is tried only where it is a quiet move of this position.
-bool UsableQuiet(const MovePicker& mp, Move m) {
+bool UsableQuiet(const MovePicker& mp, Move16 m) {
     return m != NO_MOVE && m != mp.tt_move && IsPseudoLegal(*mp.pos, m) && IsQuiet(*mp.pos, m);
 }
 
 // A good capture wins or trades material; a queen promotion always counts as good.
-bool GoodCapture(const Position& p, Move m) {
+bool GoodCapture(const Board& p, Move16 m) {
     if (IsPromotion(m)) return PromotionType(m) == QUEEN;
     return See(p, m) >= 0;
 }
 
-Move NextQuiescence(MovePicker& mp) {
-    const Position& p = *mp.pos;
+Move16 NextQuiescence(MovePicker& mp) {
+    const Board& p = *mp.pos;
     switch (mp.stage) {
         case Q_TT_MOVE:
             ++mp.stage;
@@ -88,7 +88,7 @@ Move NextQuiescence(MovePicker& mp) {
             [[fallthrough]];
         case Q_CAPTURES:
             while (mp.current < mp.end) {
-                const Move m = PickBest(mp);
+                const Move16 m = PickBest(mp);
                 if (m == mp.tt_move) continue;
                 mp.order = GoodCapture(p, m) ? ORDER_GOOD_CAPTURE : ORDER_BAD_CAPTURE;
                 return m;
@@ -101,7 +101,7 @@ Move NextQuiescence(MovePicker& mp) {
             [[fallthrough]];
         case Q_EVASION_QUIETS:
             while (mp.current < mp.end) {
-                const Move m = PickBest(mp);
+                const Move16 m = PickBest(mp);
                 if (m == mp.tt_move) continue;
                 mp.order = 0;
                 return m;
@@ -115,7 +115,7 @@ Move NextQuiescence(MovePicker& mp) {
 
 }  // namespace
 
-void StartPicker(MovePicker& mp, const Position& p, const Histories& h, Move tt_move, int ply, Move previous) {
+void StartPicker(MovePicker& mp, const Board& p, const Histories& h, Move16 tt_move, int ply, Move16 previous) {
     mp.pos = &p;
     mp.histories = &h;
     mp.quiescence = false;
@@ -127,7 +127,7 @@ void StartPicker(MovePicker& mp, const Position& p, const Histories& h, Move tt_
     mp.bad_end = 0;
 }
 
-void StartQuiescencePicker(MovePicker& mp, const Position& p, const Histories& h, Move tt_move, bool evasions) {
+void StartQuiescencePicker(MovePicker& mp, const Board& p, const Histories& h, Move16 tt_move, bool evasions) {
     mp.evasions = evasions;
     mp.pos = &p;
     mp.histories = &h;
@@ -137,9 +137,9 @@ void StartQuiescencePicker(MovePicker& mp, const Position& p, const Histories& h
     mp.stage = Q_TT_MOVE;
 }
 
-Move NextMove(MovePicker& mp) {
+Move16 NextMove(MovePicker& mp) {
     if (mp.quiescence) return NextQuiescence(mp);
-    const Position& p = *mp.pos;
+    const Board& p = *mp.pos;
     switch (mp.stage) {
         case TT_MOVE:
             ++mp.stage;
@@ -153,7 +153,7 @@ Move NextMove(MovePicker& mp) {
             [[fallthrough]];
         case GOOD_CAPTURES:
             while (mp.current < mp.end) {
-                const Move m = PickBest(mp);
+                const Move16 m = PickBest(mp);
                 if (m == mp.tt_move) continue;
                 if (!GoodCapture(p, m)) {
                     // Kept at the front for the last stage, in the order they were found.
@@ -196,7 +196,7 @@ Move NextMove(MovePicker& mp) {
             [[fallthrough]];
         case QUIETS:
             while (mp.current < mp.end) {
-                const Move m = PickBest(mp);
+                const Move16 m = PickBest(mp);
                 if (IsSpecial(mp, m)) continue;
                 mp.order = mp.scores[mp.current - 1];
                 return m;

@@ -18,23 +18,23 @@ inline constexpr int ORDER_COUNTER = (1 << 27) - 2;
 inline constexpr int ORDER_BAD_CAPTURE = -(1 << 28);
 
 struct MovePicker {
-    const Position* pos;
+    const Board* pos;
     const Histories* histories;
-    Move tt_move, killers[2], counter;
+    Move16 tt_move, killers[2], counter;
     int stage;
     bool quiescence;
     bool evasions;  // quiescence only: every move, for a side in check
     int order;      // of the move handed out last
     int current, end, bad_end, quiet_start;
-    std::array<Move, MAX_MOVES> moves;
+    std::array<Move16, MAX_MOVES> moves;
     std::array<int, MAX_MOVES> scores;
 };
 
 // For a node of the main search at ply, with the opponent's last move (NO_MOVE for none).
-void StartPicker(MovePicker& mp, const Position& p, const Histories& h, Move tt_move, int ply, Move previous);
+void StartPicker(MovePicker& mp, const Board& p, const Histories& h, Move16 tt_move, int ply, Move16 previous);
 // For the quiescence search: captures and promotions, or with evasions every move.
-void StartQuiescencePicker(MovePicker& mp, const Position& p, const Histories& h, Move tt_move, bool evasions);
+void StartQuiescencePicker(MovePicker& mp, const Board& p, const Histories& h, Move16 tt_move, bool evasions);
 // The next pseudo-legal move, NO_MOVE when none is left.
-Move NextMove(MovePicker& mp);
+Move16 NextMove(MovePicker& mp);
 
 }  // namespace strong

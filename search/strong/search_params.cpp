@@ -2,7 +2,7 @@
 // search_params.h and sets it, a normal build offers none, its constants being folded in.
 #include "search/strong/search_params.h"
 
-#include "search/strong/strong.h"
+#include "search/strong/think.h"
 #include "search/strong/worker.h"
 
 namespace strong {
@@ -27,12 +27,12 @@ void Set(std::size_t index, int value) {
 
 }  // namespace
 
-}  // namespace strong
-
-TunableSet StrongTunables() {
+TunableSet Tunables() {
 #ifdef KH_TUNING
-    return TunableSet{strong::rows, strong::Set};
+    return TunableSet{rows, Set};
 #else
     return TunableSet{{}, nullptr};
 #endif
 }
+
+}  // namespace strong

@@ -6,6 +6,8 @@
 // Margins are in centipawns, depths in plies; x100 marks a real number kept as an integer.
 #pragma once
 
+namespace strong {
+
 // clang-format off
 #define STRONG_SEARCH_PARAMS(X) \
     X(RFP_DEPTH, 6, 1, 12, 1)                /* reverse futility: the deepest node it cuts */ \
@@ -37,8 +39,6 @@
     X(ASP_GROWTH, 100, 25, 300, 15)          /* aspiration: the widening per failure, percent */ \
     X(ASP_MAX_WINDOW, 800, 200, 2000, 100)   /* aspiration: past this half-width the window opens fully */
 // clang-format on
-
-namespace strong {
 
 #ifdef KH_TUNING
 #define STRONG_PARAM(name, value, min, max, step) inline int name = value;

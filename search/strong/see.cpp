@@ -5,7 +5,7 @@ namespace strong {
 namespace {
 
 // The least valuable piece of the colour among the attackers, as its type; 0 for none.
-int LeastValuable(const Position& p, Bitboard attackers, int color, Bitboard& from) {
+int LeastValuable(const Board& p, Bitboard attackers, int color, Bitboard& from) {
     for (int type = PAWN; type <= KING; ++type) {
         const Bitboard b = attackers & Pieces(p, color, type);
         if (b) {
@@ -19,7 +19,7 @@ int LeastValuable(const Position& p, Bitboard attackers, int color, Bitboard& fr
 
 }  // namespace
 
-int See(const Position& p, Move m) {
+int See(const Board& p, Move16 m) {
     if (Flag(m) == FLAG_CASTLE) return 0;
     const int to = To(m);
     std::array<int, 32> gain{};

@@ -11,6 +11,6 @@ inline constexpr std::array<int, 7> see_value = {0, 100, 320, 330, 500, 950, 200
 
 // The gain of the move for the side to move, in see_value units. Castling scores 0; a quiet
 // move scores what the opponent wins by taking the moved piece, or 0.
-int See(const Position& p, Move m);
+int See(const Board& p, Move16 m);
 
 }  // namespace strong

@@ -9,7 +9,7 @@
 #include "search/strong/evaluation/network_eval.h"
 #include "search/strong/histories.h"
 #include "search/strong/position/position.h"
-#include "search/strong/strong_time.h"
+#include "search/strong/time_plan.h"
 
 namespace strong {
 
@@ -22,8 +22,8 @@ inline constexpr int MAX_DEPTH = MAX_SEARCH_PLY - 16;
 struct SharedSearch {
     std::atomic<bool> stop;
     TimePlan time;
-    long long node_limit;          // 0 for none
-    std::vector<Move> root_moves;  // the legal root moves the search may choose from
+    long long node_limit;            // 0 for none
+    std::vector<Move16> root_moves;  // the legal root moves the search may choose from
     std::uint32_t start_ms;
     void (*root_move)(std::uint32_t move, int number);  // nullptr when nobody listens
     // Every thread's nodes as the main thread summed them at its last poll, for a driver's
@@ -45,18 +45,18 @@ inline void StopAtHardLimit(SharedSearch& s, std::uint32_t now) {
 
 struct Frame {
     int static_eval;
-    Move move;  // the move that led to this ply; NO_MOVE after a null move and at the root
+    Move16 move;  // the move that led to this ply; NO_MOVE after a null move and at the root
     bool after_null;
 };
 
 struct Worker {
     int index;  // 0 is the main thread, which watches the clock and decides the move
     SharedSearch* shared;
-    Position pos;
+    Board pos;
     NetworkStack network;  // the network's sums for the states of pos
     Histories histories;
     std::array<Frame, MAX_SEARCH_PLY + 4> frames;
-    std::array<std::array<Move, MAX_SEARCH_PLY + 1>, MAX_SEARCH_PLY + 1> pv;
+    std::array<std::array<Move16, MAX_SEARCH_PLY + 1>, MAX_SEARCH_PLY + 1> pv;
     std::array<int, MAX_SEARCH_PLY + 1> pv_length;
     long long nodes, qnodes;
     long long leaf_qnodes_start;                               // qnodes when the running leaf's capture search began
@@ -67,7 +67,7 @@ struct Worker {
     bool stopped;
     // The first moves of the lines already found at this depth when several best lines are
     // sought: the root searches the rest. Only the main thread ever fills it.
-    std::vector<Move> root_excluded;
+    std::vector<Move16> root_excluded;
 };
 
 int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node);

@@ -22,7 +22,7 @@ protected:
     void TearDown() override {
         polyglot_book.clear();
         polyglot_book_active = false;
-        book_best_move_only = false;
+        settings.best_book_move = false;
         BookTest::TearDown();
     }
     void Load(const std::string& path) {
@@ -83,7 +83,7 @@ TEST_F(PolyglotProbe, BestMoveOnlyPlaysTheHeaviest) {
     const std::string bin = PolyglotMakeBook(dir_, WCC_PGN, "wcc.bin");
     const std::vector<RawEntry> entries = RawEntries(ReadFile(bin));
     Load(bin);
-    book_best_move_only = true;
+    settings.best_book_move = true;
     const std::map<std::uint16_t, int> weights = WeightsOf(entries, PolyglotKey());
     std::uint16_t best = 0;
     for (const auto& [code, w] : weights)

@@ -16,13 +16,13 @@ class ProtocolLimits : public kh_test::EngineTest {
 protected:
     void SetUp() override {
         kh_test::EngineTest::SetUp();
-        saved_depth_ = max_depth;
-        saved_fixed_ = fixed_depth;
-        fixed_depth = 0;
+        saved_depth_ = settings.max_depth;
+        saved_fixed_ = settings.fixed_depth;
+        settings.fixed_depth = 0;
     }
     void TearDown() override {
-        fixed_depth = saved_fixed_;
-        max_depth = saved_depth_;
+        settings.fixed_depth = saved_fixed_;
+        settings.max_depth = saved_depth_;
         kh_test::EngineTest::TearDown();
     }
 
@@ -67,13 +67,13 @@ TEST_F(ProtocolLimits, LinesSetTimeAndDepth) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
-        max_time = 1234;
-        max_depth = 7;
-        fixed_depth = 0;
+        settings.max_time = 1234;
+        settings.max_depth = 7;
+        settings.fixed_depth = 0;
         Drive(c.lines);
-        EXPECT_EQ(max_time, c.max_time);
-        EXPECT_EQ(max_depth, c.max_depth);
-        EXPECT_EQ(fixed_depth, c.fixed_depth);
+        EXPECT_EQ(settings.max_time, c.max_time);
+        EXPECT_EQ(settings.max_depth, c.max_depth);
+        EXPECT_EQ(settings.fixed_depth, c.fixed_depth);
     }
 }
 
@@ -112,9 +112,9 @@ TEST_F(ProtocolLimits, LevelBudgets) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
-        max_time = 1234;
+        settings.max_time = 1234;
         Drive(c.lines);
-        EXPECT_EQ(max_time, c.max_time);
+        EXPECT_EQ(settings.max_time, c.max_time);
     }
 }
 
@@ -144,10 +144,10 @@ TEST_F(ProtocolLimits, LinesBecomeOneSearchsLimits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
         settings = start;
-        max_time = 1234;
-        max_depth = 7;
-        fixed_depth = 0;
-        think_depth_cap = c.depth_cap;
+        settings.max_time = 1234;
+        settings.max_depth = 7;
+        settings.fixed_depth = 0;
+        settings.think_depth_cap = c.depth_cap;
         Drive(c.lines);
         const GoLimits l = GameLimits();
         EXPECT_EQ(l.depth, c.depth);
@@ -162,11 +162,11 @@ TEST_F(ProtocolLimits, LinesBecomeOneSearchsLimits) {
 
 // Once sd has been received, time changes only the budget, for the rest of the run.
 TEST_F(ProtocolLimits, FixedDepthOutlivesNewGames) {
-    max_depth = 7;
+    settings.max_depth = 7;
     Drive("sd 3\nnew\nst 2\nsd 5\nnew\ntime 2000\n");
-    EXPECT_EQ(max_depth, 5);
-    EXPECT_EQ(max_time, 1000);
-    EXPECT_EQ(fixed_depth, 1);
+    EXPECT_EQ(settings.max_depth, 5);
+    EXPECT_EQ(settings.max_time, 1000);
+    EXPECT_EQ(settings.fixed_depth, 1);
 }
 
 }  // namespace

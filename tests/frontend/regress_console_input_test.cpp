@@ -16,12 +16,12 @@ class ConsoleInputRegress : public kh_test::EngineTest {
 protected:
     void SetUp() override {
         kh_test::EngineTest::SetUp();
-        think_depth_cap = 2;
-        saved_max_depth_ = max_depth;
-        max_depth = 2;
+        settings.think_depth_cap = 2;
+        saved_max_depth_ = settings.max_depth;
+        settings.max_depth = 2;
     }
     void TearDown() override {
-        max_depth = saved_max_depth_;
+        settings.max_depth = saved_max_depth_;
         kh_test::EngineTest::TearDown();
     }
 

@@ -6,7 +6,7 @@
 
 #include "board/board.h"
 #include "learn/tune/strong_tune_set.h"
-#include "search/strong/evaluation/strong_eval.h"
+#include "search/strong/evaluation/evaluate.h"
 #include "search/strong/position/game_position.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/engine_run.h"
@@ -16,11 +16,10 @@ namespace {
 class StrongTuneSetTest : public kh_test::EngineTest {};
 
 TEST_F(StrongTuneSetTest, TheCompiledWeightsWriteTheirOwnHeader) {
-    const std::string header =
-        kh_test::ReadAll(std::string(KH_SOURCE_DIR) + "/search/strong/evaluation/strong_weights.h");
+    const std::string header = kh_test::ReadAll(std::string(KH_SOURCE_DIR) + "/search/strong/evaluation/weights.h");
     const std::size_t line = header.find("\n// ", header.find("kestrelhaven-tune writes this file.")) + 4;
     const std::string provenance = header.substr(line, header.find('\n', line) - line);
-    EXPECT_EQ(StrongWeightsHeader(strong_weights, provenance), header);
+    EXPECT_EQ(StrongWeightsHeader(strong::term_weights, provenance), header);
 }
 
 // Off by the rounding of the blend only, where no lead is divided: the tuner's real-valued
@@ -34,8 +33,8 @@ TEST_F(StrongTuneSetTest, SamplesEvaluateAsTheEngine) {
         "4k3/8/8/8/8/8/8/3NK3 b - - 0 60",
     };
     strong::InitAttacks();
-    strong::InitStrongEval();
-    static strong::Position strong_board;
+    strong::InitEval();
+    static strong::Board strong_board;
     std::vector<TrainingPosition> positions;
     std::vector<int> engine;
     for (const char* fen : fens) {

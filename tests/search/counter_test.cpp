@@ -47,7 +47,7 @@ TEST_F(Counters, TableStatisticsPrintPastTwoToTheThirtyOne) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "TTablePeeks: 7000000001, TTableHits: 2147483648, TTableMisses: 4852516353\n");
     LoadFenText(START_FEN);
-    max_depth = 2;
+    settings.max_depth = 2;
     Think(THINK_QUIET);
     EXPECT_GT(tt_peeks, 7000000001);
     EXPECT_EQ(tt_peeks, tt_hits + tt_misses);

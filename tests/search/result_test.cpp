@@ -209,7 +209,7 @@ TEST_F(GameResult, SearchWithAFullHistoryStaysInside) {
         hply = hist_floor + HIST_SIZE - room;
         const std::uint64_t key = hash;
         const int h = hply;
-        max_depth = 4;
+        settings.max_depth = 4;
         Think(THINK_QUIET);
         EXPECT_EQ(hply, h) << room;
         EXPECT_EQ(hash, key) << room;

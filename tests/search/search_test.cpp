@@ -63,7 +63,7 @@ TEST_F(AlphaBeta, QueenIsWorthSomethingWithoutTheCount) {
 
 TEST_F(AlphaBeta, MateScoreIsReportedByThink) {
     LoadFenText("k7/8/2K5/8/8/8/8/7R w - - 0 1");
-    max_depth = 4;
+    settings.max_depth = 4;
     ::testing::internal::CaptureStdout();
     Think(THINK_CONSOLE);
     const auto lines = ParseIterations(::testing::internal::GetCapturedStdout());

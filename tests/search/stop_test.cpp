@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "book/own/probe.h"
-#include "search/abort.h"
 #include "search/searcher.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/stepping_clock.h"
@@ -87,7 +86,7 @@ TEST_F(Stopping, AStopBeforeTheSearchGivesTheFirstLegalRootMove) {
         {"7k/6Q1/5K2/8/8/8/8/8 b - - 0 1", "-"},  // mated
         {"7k/8/6Q1/5K2/8/8/8/8 b - - 0 1", "-"},  // stalemated
     };
-    max_depth = 5;
+    settings.max_depth = 5;
     for (const Case& c : cases) {
         abort_search = true;
         ThinkAndCheck(c.fen, c.move[0] != '-');
@@ -101,7 +100,7 @@ TEST_F(Stopping, AStopBeforeTheSearchGivesTheFirstLegalRootMove) {
 TEST_F(Stopping, AStopPrintsNoIterationAndNoSummary) {
     abort_search = true;
     LoadFenText(START_FEN);
-    max_depth = 3;
+    settings.max_depth = 3;
     ::testing::internal::CaptureStdout();
     Think(THINK_CONSOLE);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ply  time    nodes   qnodes    total    score  pv\n");
@@ -110,8 +109,8 @@ TEST_F(Stopping, AStopPrintsNoIterationAndNoSummary) {
 // The other thread's stop reaches a search deep inside a capture search of its first iteration.
 TEST_F(Stopping, AStopFromAnotherThreadEndsALongSearch) {
     Watchdog watchdog("stop from another thread");
-    max_time = 1000000000;
-    max_depth = MAX_PLY;
+    settings.max_time = 1000000000;
+    settings.max_depth = MAX_PLY;
     std::thread stopper([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         abort_search = true;
@@ -127,8 +126,8 @@ TEST_F(Stopping, AStopFromAnotherThreadEndsALongSearch) {
 TEST_F(Stopping, TheHardLimitCutsACrowdedFirstIteration) {
     for (const char* fen : {NINE_QUEENS, FIFTEEN_QUEENS}) {
         Watchdog watchdog(fen);
-        max_time = 100;
-        max_depth = 10000;
+        settings.max_time = 100;
+        settings.max_depth = 10000;
         ThinkAndCheck(fen, true);
         EXPECT_EQ(stop_search, 1) << fen;
     }
@@ -137,8 +136,8 @@ TEST_F(Stopping, TheHardLimitCutsACrowdedFirstIteration) {
 // With no budget at all even iteration 1 of an ordinary position is cut: its first node sees
 // the clock past the budget, and the first legal move answers.
 TEST_F(Stopping, NoBudgetGivesTheFirstLegalMove) {
-    max_time = 0;
-    max_depth = 10000;
+    settings.max_time = 0;
+    settings.max_depth = 10000;
     ThinkAndCheck(START_FEN, true);
     EXPECT_EQ(Text(move), "a2a3");
     EXPECT_EQ(stop_search, 1);
@@ -171,16 +170,16 @@ TEST_F(Stopping, TheFirstIterationOfACrowdedBoardEndsAtTheBudget) {
         {"strong", clock(100), 100, 100},
     };
     constexpr std::uint32_t UNWINDING = 4;
-    const int saved_mode = search_mode;
+    const int saved_mode = settings.search_mode;
     for (const char* fen : {NINE_QUEENS, FIFTEEN_QUEENS, CHECKING_QUEENS}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(fen) + " " + c.searcher + " " + std::to_string(c.max_time));
             Watchdog watchdog(fen);
             SteppingClock steps;
             // The console's and the protocol's Think.
-            search_mode = std::string(c.searcher) == "strong" ? SEARCH_STRONG : SEARCH_CLASSIC;
-            max_time = c.max_time;
-            max_depth = 10000;
+            settings.search_mode = std::string(c.searcher) == "strong" ? SEARCH_STRONG : SEARCH_CLASSIC;
+            settings.max_time = c.max_time;
+            settings.max_depth = 10000;
             std::uint32_t start = steps.Now();
             ThinkAndCheck(fen, true);
             EXPECT_LE(steps.Now() - start, std::uint32_t(c.max_time) + UNWINDING);
@@ -193,7 +192,7 @@ TEST_F(Stopping, TheFirstIterationOfACrowdedBoardEndsAtTheBudget) {
             EXPECT_EQ(ply, 0);
         }
     }
-    search_mode = saved_mode;
+    settings.search_mode = saved_mode;
 }
 
 // A search of a few hundred nodes never reaches a poll of the clock: the readings its own
@@ -205,11 +204,11 @@ TEST_F(Stopping, TheFirstIterationOfACrowdedBoardEndsAtTheBudget) {
 TEST_F(Stopping, ASearchTooSmallToPollTheClockEndsAtItsBudget) {
     constexpr int BUDGET = 11;
     constexpr std::uint32_t UNWINDING = 4;
-    const int saved_mode = search_mode;
+    const int saved_mode = settings.search_mode;
     for (const int mode : {SEARCH_CLASSIC, SEARCH_STRONG}) {
-        search_mode = mode;
-        max_time = BUDGET;
-        max_depth = 16;
+        settings.search_mode = mode;
+        settings.max_time = BUDGET;
+        settings.max_depth = 16;
         LoadFenText("qq/QQQP/ w");
         for (int search = 0; search < 2; ++search) {
             SCOPED_TRACE(std::to_string(mode) + " search " + std::to_string(search));
@@ -228,7 +227,7 @@ TEST_F(Stopping, ASearchTooSmallToPollTheClockEndsAtItsBudget) {
             ply = 0;
         }
     }
-    search_mode = saved_mode;
+    settings.search_mode = saved_mode;
 }
 
 // Under UCI the strong searcher reads the clock at each root move to keep its first second

@@ -8,9 +8,8 @@
 #include "frontend/bench_command.h"
 #include "frontend/init.h"
 #include "search/searcher.h"
-#include "search/strong/strong.h"
-#include "search/strong/strong_tt.h"
-#include "search/threads.h"
+#include "search/strong/table.h"
+#include "search/strong/think.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/strong_signature.h"
 
@@ -20,16 +19,16 @@ namespace {
 class StrongSearch : public EngineTest {
 protected:
     void TearDown() override {
-        search_mode = SEARCH_CLASSIC;
+        settings.search_mode = SEARCH_CLASSIC;
         EngineTest::TearDown();
     }
 
-    static StrongResult SearchFen(const char* fen, int depth) {
+    static strong::Result SearchFen(const char* fen, int depth) {
         LoadFenText(fen);
-        ClearStrongSearch();
+        strong::ClearSearch();
         GoLimits limits;
         limits.depth = depth;
-        return StrongThink(limits, nullptr);
+        return strong::Think(limits, nullptr);
     }
 };
 
@@ -61,7 +60,7 @@ TEST_F(StrongSearch, FindsMatesAndWinsMaterial) {
     settings.use_network = false;
     for (const Tactic& c : cases) {
         SCOPED_TRACE(c.name);
-        const StrongResult r = SearchFen(c.fen, c.depth);
+        const strong::Result r = SearchFen(c.fen, c.depth);
         if (c.best) {
             EXPECT_STREQ(MoveToText(r.best), c.best);
         }
@@ -90,7 +89,7 @@ TEST_F(StrongSearch, PlaysOnlyLegalMovesAndRestoresThePosition) {
     std::mt19937 random(12345);
     const char* starts[] = {START_FEN, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
                             "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1"};
-    ClearStrongSearch();
+    strong::ClearSearch();
     for (const char* fen : starts) {
         LoadFenText(fen);
         for (int move = 0; move < 60; ++move) {
@@ -99,7 +98,7 @@ TEST_F(StrongSearch, PlaysOnlyLegalMovesAndRestoresThePosition) {
             limits.nodes = 200 + random() % 3000;
             const std::uint64_t key = hash;
             const int saved_hply = hply;
-            const StrongResult r = StrongThink(limits, nullptr);
+            const strong::Result r = strong::Think(limits, nullptr);
             ASSERT_EQ(hash, key);
             ASSERT_EQ(hply, saved_hply);
             ASSERT_EQ(ply, 0);
@@ -120,8 +119,8 @@ TEST_F(StrongSearch, PlaysOnlyLegalMovesAndRestoresThePosition) {
 
 TEST_F(StrongSearch, RepeatedSearchesCountTheSameNodes) {
     const char* fen = "r1bq1rk1/pp2bppp/2n1pn2/2pp4/2PP4/2N1PN2/PP2BPPP/R1BQ1RK1 w - - 0 8";
-    const StrongResult first = SearchFen(fen, 8);
-    const StrongResult second = SearchFen(fen, 8);
+    const strong::Result first = SearchFen(fen, 8);
+    const strong::Result second = SearchFen(fen, 8);
     EXPECT_EQ(first.nodes, second.nodes);
     EXPECT_EQ(first.best, second.best);
     EXPECT_EQ(first.score, second.score);
@@ -138,17 +137,17 @@ TEST_F(StrongSearch, TheIniKeyChoosesTheSearcher) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(default)");
-        search_mode = SEARCH_STRONG - c.mode;  // start from the other value
+        settings.search_mode = SEARCH_STRONG - c.mode;  // start from the other value
         SetIniKey("SEARCH_MODE", c.value, c.use_default);
-        EXPECT_EQ(search_mode, c.mode);
+        EXPECT_EQ(settings.search_mode, c.mode);
     }
 }
 
 // Think, as the console and the protocol call it, hands the strong searcher's move over.
 TEST_F(StrongSearch, ThinkUsesTheChosenSearcher) {
-    search_mode = SEARCH_STRONG;
+    settings.search_mode = SEARCH_STRONG;
     LoadFenText("4k3/8/8/3q4/8/8/3R4/4K3 w - - 0 1");
-    max_depth = 6;
+    settings.max_depth = 6;
     ::testing::internal::CaptureStdout();
     const std::uint32_t move = Think(THINK_XBOARD);
     const std::string out = ::testing::internal::GetCapturedStdout();
@@ -173,7 +172,7 @@ TEST_F(StrongSearch, BenchSignatureSlow) {
     SearchFen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 10);
     EXPECT_EQ(SearchBench(0).nodes, std::uint64_t(expected));
     EXPECT_EQ(SearchThreads(), 3);
-    EXPECT_EQ(strong_table_mb, 4);
+    EXPECT_EQ(strong::tt_mb, 4);
     SetSearchThreads(1);
     settings.table_mb = saved_mb;
     searchers[SEARCH_STRONG].resize(settings.table_mb);

@@ -12,7 +12,7 @@ class Thinking : public EngineTest {
 protected:
     std::string ThinkOutput(const char* fen, int depth, int output) {
         LoadFenText(fen);
-        max_depth = depth;
+        settings.max_depth = depth;
         ::testing::internal::CaptureStdout();
         Think(output);
         return ::testing::internal::GetCapturedStdout();
@@ -115,7 +115,7 @@ TEST_F(Thinking, IterationsStopAtTheTableLimit) {
     // Asking for more than 32 iterations of a position with one legal move sequence: the last
     // iteration printed is the 32nd.
     LoadFenText("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
-    max_depth = 10000;
+    settings.max_depth = 10000;
     ::testing::internal::CaptureStdout();
     Think(THINK_CONSOLE);
     const auto its = ParseIterations(::testing::internal::GetCapturedStdout());

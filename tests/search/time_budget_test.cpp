@@ -8,7 +8,7 @@
 
 #include "search/classic/classic_time.h"
 #include "search/searcher.h"
-#include "search/strong/strong_time.h"
+#include "search/strong/time_plan.h"
 #include "search/think.h"
 
 namespace kh_test {
@@ -61,11 +61,11 @@ TEST(TimeBudget, EachSearcherPlansItsMoveFromTheLimits) {
         {"infinite capped at 50 ms", Infinite(), 50, {50, 50}, {50, 50}},
         {"no limits at all", GoLimits{}, INT_MAX, {U, U}, {U, U}},
     };
-    const int saved_cap = think_time_cap;
+    const int saved_cap = settings.think_time_cap;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        think_time_cap = c.time_cap;
-        const TimeBudget classic = ClassicBudget(c.limits), strong = StrongBudget(c.limits);
+        settings.think_time_cap = c.time_cap;
+        const TimeBudget classic = ClassicBudget(c.limits), strong = strong::Budget(c.limits);
         EXPECT_EQ(classic.soft_ms, c.classic.soft_ms);
         EXPECT_EQ(classic.hard_ms, c.classic.hard_ms);
         EXPECT_EQ(strong.soft_ms, c.strong.soft_ms);
@@ -74,7 +74,7 @@ TEST(TimeBudget, EachSearcherPlansItsMoveFromTheLimits) {
         EXPECT_LE(classic.soft_ms, classic.hard_ms);
         EXPECT_LE(strong.soft_ms, strong.hard_ms);
     }
-    think_time_cap = saved_cap;
+    settings.think_time_cap = saved_cap;
 }
 
 }  // namespace

@@ -54,11 +54,11 @@ TEST_F(Table, SizeFollowsTheConfiguredMegabytes) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Captured(FreeTT), "Transposition table memory freed.\n");
-        tt_memory_mb = c.mb;
+        settings.table_mb = c.mb;
         EXPECT_EQ(Captured(AllocTT), "Transposition table memory allocated.\nTable size: " + std::to_string(c.slots) +
                                          "\tTable memory footprint: " + std::to_string(c.reported_mb) + " MB\n");
         EXPECT_EQ(tt_size, c.slots);
-        EXPECT_EQ(tt_memory_mb, c.reported_mb);
+        EXPECT_EQ(settings.table_mb, c.reported_mb);
     }
     EXPECT_EQ(sizeof(TTEntry), 24u);
 }
@@ -109,10 +109,11 @@ TEST_F(Table, PositionsSharingASlotOverwriteEachOther) {
 TEST_F(Table, LeafResultsAreStoredWithTheirBoundType) {
     // Static score 0: a window below stores a lower bound, one above an upper bound.
     struct Case {
-        int alpha, beta, value, type;
+        int alpha, beta, value;
+        Bound bound;
     } cases[] = {
-        {-10, 10, 0, TT_EXACT}, {10, 20, 10, TT_UPPER}, {-20, -10, -10, TT_LOWER},
-        {0, 10, 0, TT_UPPER},   {-10, 0, 0, TT_LOWER},
+        {-10, 10, 0, Bound::EXACT}, {10, 20, 10, Bound::UPPER}, {-20, -10, -10, Bound::LOWER},
+        {0, 10, 0, Bound::UPPER},   {-10, 0, 0, Bound::LOWER},
     };
     for (const auto& c : cases) {
         ClearTT();
@@ -120,7 +121,7 @@ TEST_F(Table, LeafResultsAreStoredWithTheirBoundType) {
         const TTEntry& e = SlotOfHash();
         EXPECT_EQ(e.key, hash);
         EXPECT_EQ(e.value, c.value) << c.alpha << " " << c.beta;
-        EXPECT_EQ(e.type, c.type) << c.alpha << " " << c.beta;
+        EXPECT_EQ(e.bound, c.bound) << c.alpha << " " << c.beta;
         EXPECT_EQ(e.reserved, 0);
     }
 }
@@ -128,35 +129,36 @@ TEST_F(Table, LeafResultsAreStoredWithTheirBoundType) {
 TEST_F(Table, ProbesHonourTheBoundTypes) {
     struct Case {
         const char* name;
-        int type, stored, alpha, beta;
+        Bound bound;
+        int stored, alpha, beta;
         bool hit;
         int value;
     } cases[] = {
-        {"exact answers outside the window", TT_EXACT, 37, -5, 5, true, 37},
-        {"upper bound at alpha", TT_UPPER, 20, 20, 40, true, 20},
-        {"upper bound below alpha", TT_UPPER, 20, 25, 40, true, 25},
-        {"upper bound above alpha", TT_UPPER, 20, 19, 40, false, 19},
-        {"lower bound at beta", TT_LOWER, -20, -40, -20, true, -20},
-        {"lower bound above beta", TT_LOWER, -20, -40, -25, true, -25},
-        {"lower bound below beta", TT_LOWER, -20, -40, -19, false, -19},
-        {"unknown type", 3, 0, -5, 5, false, 0},
+        {"exact answers outside the window", Bound::EXACT, 37, -5, 5, true, 37},
+        {"upper bound at alpha", Bound::UPPER, 20, 20, 40, true, 20},
+        {"upper bound below alpha", Bound::UPPER, 20, 25, 40, true, 25},
+        {"upper bound above alpha", Bound::UPPER, 20, 19, 40, false, 19},
+        {"lower bound at beta", Bound::LOWER, -20, -40, -20, true, -20},
+        {"lower bound above beta", Bound::LOWER, -20, -40, -25, true, -25},
+        {"lower bound below beta", Bound::LOWER, -20, -40, -19, false, -19},
+        {"an empty slot's bound", Bound::UNSET, 0, -5, 5, false, 0},
     };
     for (const auto& c : cases) {
         ClearTT();
-        SlotOfHash() = TTEntry{hash, 0, c.type, c.stored, 0};
+        SlotOfHash() = TTEntry{hash, 0, c.bound, c.stored, 0};
         const Probe p = Leaf(c.alpha, c.beta);
         EXPECT_EQ(p.hit, c.hit) << c.name;
         EXPECT_EQ(p.value, c.value) << c.name;
     }
     ClearTT();
-    SlotOfHash() = TTEntry{hash ^ 1, 0, TT_EXACT, 37, 0};
+    SlotOfHash() = TTEntry{hash ^ 1, 0, Bound::EXACT, 37, 0};
     EXPECT_FALSE(Leaf(-5, 5).hit) << "another key";
 }
 
 TEST_F(Table, StatisticsCountEveryLeaf) {
     EXPECT_EQ(Captured(PrintTTStats), "TTablePeeks: 0, TTableHits: 0, TTableMisses: 0\n");
     LoadFenText("r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4");
-    max_depth = 3;
+    settings.max_depth = 3;
     Think(THINK_QUIET);
     EXPECT_GT(tt_hits, 0);
     EXPECT_GT(tt_misses, 0);
@@ -179,7 +181,7 @@ int Occurrences(const std::string& text, const std::string& word) {
 }
 
 TEST_F(Table, ClearedTableListsNothing) {
-    max_depth = 2;
+    settings.max_depth = 2;
     Think(THINK_QUIET);  // fills some slots
     ClearTT();
     for (int i = 0; i < tt_size; ++i) ASSERT_EQ(tt_table[i].key, 0u) << i;
@@ -207,7 +209,7 @@ TEST_F(Table, ListingCoversFortyPliesAroundTheGame) {
         {5, 123, 35},  {7, 456, 35},  {9, 0, 35},  // an empty slot does not count
         {11, 789, 69}, {13, 790, 70}, {15, 791, 29}, {17, 792, 30},
     };
-    for (const auto& p : planted) tt_table[p.slot] = TTEntry{p.key, p.hply, 0, 0, 0};
+    for (const auto& p : planted) tt_table[p.slot] = TTEntry{p.key, p.hply, Bound::EXACT, 0, 0};
     hply = 50;
     const std::string out = Captured(DumpTT);
     EXPECT_EQ(Occurrences(out, "hply "), 40);

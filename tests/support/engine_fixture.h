@@ -27,15 +27,15 @@ protected:
         InitMoveTables();
         InitZobrist();
         if (!tt_table) {
-            tt_memory_mb = 4;
+            settings.table_mb = 4;
             ::testing::internal::CaptureStdout();
             AllocTT();
             ::testing::internal::GetCapturedStdout();
         }
         saved_ = settings;
-        use_book = false;
-        max_time = 1000000000;
-        think_depth_cap = MAX_PLY;
+        settings.use_book = false;
+        settings.max_time = 1000000000;
+        settings.think_depth_cap = MAX_PLY;
         NewGame(1);
     }
 

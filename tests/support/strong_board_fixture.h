@@ -15,8 +15,8 @@ protected:
         EngineTest::SetUp();
         strong::InitAttacks();
     }
-    static strong::Position& Board() {
-        static const auto p = std::make_unique<strong::Position>();
+    static strong::Board& Board() {
+        static const auto p = std::make_unique<strong::Board>();
         return *p;
     }
 };

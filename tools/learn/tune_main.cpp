@@ -47,9 +47,9 @@ int Usage(std::FILE* out = stderr) {
 bool ReadOption(Options& o, const char* name, const char* value) {
     if (!std::strcmp(name, "--data")) return o.data.push_back(value), true;
     if (!std::strcmp(name, "--freeze")) {
-        o.texel.frozen.resize(STRONG_TERM_COUNT);
-        for (int t = 0; t < STRONG_TERM_COUNT; ++t)
-            if (StrongTermName(t) == value) return o.texel.frozen[std::size_t(t)] = true, true;
+        o.texel.frozen.resize(strong::TERM_COUNT);
+        for (int t = 0; t < strong::TERM_COUNT; ++t)
+            if (strong::TermName(t) == value) return o.texel.frozen[std::size_t(t)] = true, true;
         return false;
     }
     if (!std::strcmp(name, "--out")) return o.out = value, true;
@@ -101,20 +101,21 @@ bool Load(const Options& o, TuneSet& train, TuneSet& check) {
 }
 
 // The terms that moved most, for the log.
-void PrintChanges(const std::array<Phased, STRONG_TERM_COUNT>& tuned) {
+void PrintChanges(const std::array<strong::Phased, strong::TERM_COUNT>& tuned) {
     std::vector<int> order;
-    for (int t = 0; t < STRONG_TERM_COUNT; ++t) order.push_back(t);
+    for (int t = 0; t < strong::TERM_COUNT; ++t) order.push_back(t);
     auto moved = [&](int t) {
-        return std::abs(tuned[t].mg - strong_weights[t].mg) + std::abs(tuned[t].eg - strong_weights[t].eg);
+        return std::abs(tuned[t].mg - strong::term_weights[t].mg) + std::abs(tuned[t].eg - strong::term_weights[t].eg);
     };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return moved(a) > moved(b); });
-    for (int t = 0; t < NAMED_TERM_COUNT; ++t)
-        std::fprintf(stderr, "  %-22s %5d %5d  ->  %5d %5d\n", strong_term_names[t], strong_weights[t].mg,
-                     strong_weights[t].eg, tuned[t].mg, tuned[t].eg);
+    for (int t = 0; t < strong::NAMED_TERM_COUNT; ++t)
+        std::fprintf(stderr, "  %-22s %5d %5d  ->  %5d %5d\n", strong::term_names[t], strong::term_weights[t].mg,
+                     strong::term_weights[t].eg, tuned[t].mg, tuned[t].eg);
     std::fprintf(stderr, "largest moves of all terms:\n");
     for (int i = 0; i < 12; ++i)
-        std::fprintf(stderr, "  %-22s %5d %5d  ->  %5d %5d\n", StrongTermName(order[i]).c_str(),
-                     strong_weights[order[i]].mg, strong_weights[order[i]].eg, tuned[order[i]].mg, tuned[order[i]].eg);
+        std::fprintf(stderr, "  %-22s %5d %5d  ->  %5d %5d\n", strong::TermName(order[i]).c_str(),
+                     strong::term_weights[order[i]].mg, strong::term_weights[order[i]].eg, tuned[order[i]].mg,
+                     tuned[order[i]].eg);
 }
 
 }  // namespace
@@ -162,9 +163,9 @@ int main(int argc, char** argv) {
         }
         return true;
     });
-    const std::array<Phased, STRONG_TERM_COUNT> tuned = RoundedWeights(w);
+    const std::array<strong::Phased, strong::TERM_COUNT> tuned = RoundedWeights(w);
     std::vector<TuneWeight> rounded;
-    for (const Phased& p : tuned) rounded.push_back(TuneWeight{double(p.mg), double(p.eg)});
+    for (const strong::Phased& p : tuned) rounded.push_back(TuneWeight{double(p.mg), double(p.eg)});
     const double after = MeanError(train, rounded, k, o.texel.threads);
     const double check_after = held ? MeanError(check, rounded, k, o.texel.threads) : 0;
     std::fprintf(stderr, "rounded: error %.6f%s\n", after, held_out(rounded).c_str());

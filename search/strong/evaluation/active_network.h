@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "search/network_choice.h"
+#include "search/searcher.h"
 #include "search/strong/evaluation/network/king_network.h"
 #include "search/strong/evaluation/network/network.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "search/strong/evaluation/active_network.h"
+#include "search/strong/evaluation/evaluate.h"
 #include "search/strong/evaluation/network/output.h"
-#include "search/strong/evaluation/strong_eval.h"
 
 namespace strong {
 
@@ -25,7 +25,7 @@ FeatureChanges ChangesFor(const PieceChanges& c, int perspective) {
 
 }  // namespace
 
-void RefreshAccumulator(const Network& net, const Position& p, Accumulator& out) {
+void RefreshAccumulator(const Network& net, const Board& p, Accumulator& out) {
     for (int perspective = WHITE; perspective <= BLACK; ++perspective) {
         std::array<int, 64> features;
         int count = 0;
@@ -37,7 +37,7 @@ void RefreshAccumulator(const Network& net, const Position& p, Accumulator& out)
     }
 }
 
-const Accumulator& UpdateAccumulator(const Network& net, const Position& p, LegacyStack& stack) {
+const Accumulator& UpdateAccumulator(const Network& net, const Board& p, LegacyStack& stack) {
     if (stack.generation != NetworkGeneration()) {
         stack.keys.fill(0);
         stack.generation = NetworkGeneration();
@@ -66,12 +66,12 @@ const Accumulator& UpdateAccumulator(const Network& net, const Position& p, Lega
     return stack.entries[p.sp];
 }
 
-int EvaluateLegacyNetwork(const Position& p, LegacyStack& stack) {
+int EvaluateLegacyNetwork(const Board& p, LegacyStack& stack) {
     const Network& net = ActiveNetwork();
     const Accumulator& acc = UpdateAccumulator(net, p, stack);
     const std::int64_t sum = OutputSumVector(net, acc.sums[p.side].data(), acc.sums[p.side ^ 1].data());
     const std::int64_t base = net.base == NETWORK_OVER_HAND ? Evaluate(p) : 0;
-    return int(std::clamp<std::int64_t>(base + OutputCentipawns(sum), -STRONG_EVAL_LIMIT + 1, STRONG_EVAL_LIMIT - 1));
+    return int(std::clamp<std::int64_t>(base + OutputCentipawns(sum), -EVAL_LIMIT + 1, EVAL_LIMIT - 1));
 }
 
 }  // namespace strong

@@ -21,11 +21,11 @@ struct LegacyStack {
 };
 
 // The sums of the current state computed from the board alone.
-void RefreshAccumulator(const Network& net, const Position& p, Accumulator& out);
+void RefreshAccumulator(const Network& net, const Board& p, Accumulator& out);
 // The sums of the current state, brought up to date in the stack.
-const Accumulator& UpdateAccumulator(const Network& net, const Position& p, LegacyStack& stack);
+const Accumulator& UpdateAccumulator(const Network& net, const Board& p, LegacyStack& stack);
 // The network's score for the side to move (with the hand-written evaluation added for a network
-// that corrects it), within STRONG_EVAL_LIMIT.
-int EvaluateLegacyNetwork(const Position& p, LegacyStack& stack);
+// that corrects it), within EVAL_LIMIT.
+int EvaluateLegacyNetwork(const Board& p, LegacyStack& stack);
 
 }  // namespace strong

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "search/strong/evaluation/active_network.h"
-#include "search/strong/evaluation/strong_eval.h"
+#include "search/strong/evaluation/evaluate.h"
 
 namespace strong {
 
@@ -13,12 +13,12 @@ namespace {
 constexpr int MAX_CATCH_UP = 12;
 
 // A board without a king of this side (only ever set up by hand) reads as if it stood on a1.
-int KingSquare(const Position& p, int perspective) {
+int KingSquare(const Board& p, int perspective) {
     const int sq = KingOf(p, perspective);
     return sq == NO_SQUARE ? 0 : sq;
 }
 
-KingSlot SlotOf(const KingNetwork& net, const Position& p, int perspective) {
+KingSlot SlotOf(const KingNetwork& net, const Board& p, int perspective) {
     return KingSlotOf(net.bucket_map, perspective, KingSquare(p, perspective));
 }
 
@@ -48,7 +48,7 @@ KingFeatureChanges ChangesFor(const PieceChanges& c, KingSlot slot, int perspect
 
 // The sums of the board for one perspective from the refresh table's entry of its king's slot,
 // which is brought to this board on the way.
-void Refresh(const KingNetwork& net, const Position& p, int perspective, NetworkStack& stack, std::int16_t* out) {
+void Refresh(const KingNetwork& net, const Board& p, int perspective, NetworkStack& stack, std::int16_t* out) {
     const KingSlot slot = SlotOf(net, p, perspective);
     RefreshEntry& entry = stack.refresh[perspective][slot.Index()];
     for (int color = WHITE; color <= BLACK; ++color)
@@ -75,7 +75,7 @@ void Forget(const KingNetwork& net, NetworkStack& stack) {
     stack.generation = NetworkGeneration();
 }
 
-void UpdatePerspective(const KingNetwork& net, const Position& p, int perspective, NetworkStack& stack) {
+void UpdatePerspective(const KingNetwork& net, const Board& p, int perspective, NetworkStack& stack) {
     auto& keys = stack.keys[perspective];
     // The nearest state back whose sums are known, if the moves since can be followed.
     int known = p.sp;
@@ -104,7 +104,7 @@ void UpdatePerspective(const KingNetwork& net, const Position& p, int perspectiv
 
 }  // namespace
 
-void KingSumsFromBoard(const KingNetwork& net, const Position& p, KingAccumulator& out) {
+void KingSumsFromBoard(const KingNetwork& net, const Board& p, KingAccumulator& out) {
     for (int perspective = WHITE; perspective <= BLACK; ++perspective) {
         const KingSlot slot = SlotOf(net, p, perspective);
         std::array<int, 64> features;
@@ -117,24 +117,23 @@ void KingSumsFromBoard(const KingNetwork& net, const Position& p, KingAccumulato
     }
 }
 
-const KingAccumulator& UpdateKingAccumulator(const KingNetwork& net, const Position& p, NetworkStack& stack) {
+const KingAccumulator& UpdateKingAccumulator(const KingNetwork& net, const Board& p, NetworkStack& stack) {
     if (stack.network != &net || stack.generation != NetworkGeneration()) Forget(net, stack);
     UpdatePerspective(net, p, WHITE, stack);
     UpdatePerspective(net, p, BLACK, stack);
     return stack.entries[p.sp];
 }
 
-int EvaluateNetwork(const Position& p, NetworkStack& stack) {
+int EvaluateNetwork(const Board& p, NetworkStack& stack) {
     if (ActiveNetworkVersion() == 1) return EvaluateLegacyNetwork(p, stack.legacy);
     const KingNetwork& net = ActiveKingNetwork();
     const KingAccumulator& acc = UpdateKingAccumulator(net, p, stack);
     const int bucket = OutputBucket(net.output_buckets, PopCount(Occupied(p)));
     const std::int64_t sum = KingOutputSumVector(net, bucket, acc.sums[p.side].data(), acc.sums[p.side ^ 1].data());
-    return int(std::clamp<std::int64_t>(KingOutputCentipawns(net, bucket, sum), -STRONG_EVAL_LIMIT + 1,
-                                        STRONG_EVAL_LIMIT - 1));
+    return int(std::clamp<std::int64_t>(KingOutputCentipawns(net, bucket, sum), -EVAL_LIMIT + 1, EVAL_LIMIT - 1));
 }
 
-int EvaluateBlend(const Position& p, NetworkStack& stack, int network_share) {
+int EvaluateBlend(const Board& p, NetworkStack& stack, int network_share) {
     if (network_share >= 100) return EvaluateNetwork(p, stack);
     return (network_share * EvaluateNetwork(p, stack) + (100 - network_share) * Evaluate(p)) / 100;
 }

@@ -34,12 +34,12 @@ struct NetworkStack {
 };
 
 // The sums of the current state computed from the board alone by the plain loops: the reference.
-void KingSumsFromBoard(const KingNetwork& net, const Position& p, KingAccumulator& out);
+void KingSumsFromBoard(const KingNetwork& net, const Board& p, KingAccumulator& out);
 // The sums of the current state, brought up to date in the stack.
-const KingAccumulator& UpdateKingAccumulator(const KingNetwork& net, const Position& p, NetworkStack& stack);
-// The network's score for the side to move, within STRONG_EVAL_LIMIT.
-int EvaluateNetwork(const Position& p, NetworkStack& stack);
+const KingAccumulator& UpdateKingAccumulator(const KingNetwork& net, const Board& p, NetworkStack& stack);
+// The network's score for the side to move, within EVAL_LIMIT.
+int EvaluateNetwork(const Board& p, NetworkStack& stack);
 // `network_share` percent of the network's score and the rest of the hand-written evaluation's.
-int EvaluateBlend(const Position& p, NetworkStack& stack, int network_share);
+int EvaluateBlend(const Board& p, NetworkStack& stack, int network_share);
 
 }  // namespace strong

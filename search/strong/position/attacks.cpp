@@ -5,7 +5,7 @@
 
 namespace strong {
 
-AttackTables attacks;
+MagicTables attacks;
 
 namespace {
 

@@ -16,7 +16,7 @@ struct Magic {
     int shift;
 };
 
-struct AttackTables {
+struct MagicTables {
     std::array<std::array<Bitboard, 64>, 2> pawn;  // [colour][square]
     std::array<Bitboard, 64> knight;
     std::array<Bitboard, 64> king;
@@ -25,7 +25,7 @@ struct AttackTables {
     std::array<Magic, 64> rook;
     std::array<Magic, 64> bishop;
 };
-extern AttackTables attacks;  // filled by InitAttacks
+extern MagicTables attacks;  // filled by InitAttacks
 
 // Idempotent and safe to call from several threads at once.
 void InitAttacks();

@@ -6,10 +6,10 @@ namespace {
 
 constexpr int BackRank(int color) { return color == WHITE ? 0 : 7; }
 
-bool IsRookOf(const Position& p, int sq, int color) { return p.squares[sq] == MakePiece(color, ROOK); }
+bool IsRookOf(const Board& p, int sq, int color) { return p.squares[sq] == MakePiece(color, ROOK); }
 
 // The rook of the colour furthest out on that side of the king on its back rank, or NO_SQUARE.
-int OutermostRook(const Position& p, int color, int king, bool king_side) {
+int OutermostRook(const Board& p, int color, int king, bool king_side) {
     const int first = 8 * BackRank(color);
     if (king_side) {
         for (int sq = first + 7; sq > king; --sq)
@@ -22,7 +22,7 @@ int OutermostRook(const Position& p, int color, int king, bool king_side) {
 }
 
 // The rook one letter of the field names for the colour's king, or NO_SQUARE.
-int RookOfLetter(const Position& p, char letter, int color, int king) {
+int RookOfLetter(const Board& p, char letter, int color, int king) {
     const char lower = char(letter | 0x20);
     if (lower == 'k' || lower == 'q') return OutermostRook(p, color, king, lower == 'k');
     const int sq = 8 * BackRank(color) + (lower - 'a');
@@ -42,7 +42,7 @@ std::string CastlingFieldError(const std::string& field) {
     return readable ? "" : "the castling field is \"" + field + "\"";
 }
 
-void ReadCastlingField(Position& p, const std::string& field) {
+void ReadCastlingField(Board& p, const std::string& field) {
     p.castling = NoCastling();
     p.castling.chess960 = true;
     State& st = p.states[p.sp];
@@ -61,7 +61,7 @@ void ReadCastlingField(Position& p, const std::string& field) {
     }
 }
 
-std::string WriteCastlingField(const Position& p) {
+std::string WriteCastlingField(const Board& p) {
     std::string field;
     for (int index = 0; index < 4; ++index) {
         if (!(Current(p).castle & (1 << index))) continue;

@@ -15,8 +15,8 @@ std::string CastlingFieldError(const std::string& field);
 // Chess960 rules. A right whose king or rook is not on its back rank is dropped, as the strict
 // reader of standard FENs drops it; so is a second right for the same side of a king. The key
 // is left to FinishSetup.
-void ReadCastlingField(Position& p, const std::string& field);
+void ReadCastlingField(Board& p, const std::string& field);
 // The rights of p as X-FEN writes them: KQkq for the outermost rooks, file letters otherwise.
-std::string WriteCastlingField(const Position& p);
+std::string WriteCastlingField(const Board& p);
 
 }  // namespace strong

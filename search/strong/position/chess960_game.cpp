@@ -17,13 +17,13 @@ struct Chess960Game {
     bool active = false;
     int start_plies = 0;  // the set-up's plies since the game's first move, from its move number
     int plies = 0;        // moves played since the set-up
-    std::unique_ptr<Position> pos = std::make_unique<Position>();
+    std::unique_ptr<Board> pos = std::make_unique<Board>();
 };
 Chess960Game game;
 
 // Only positions since the last capture, pawn move or null move can repeat; older states are
 // dropped so a long game never runs out of them, and a search has its plies above.
-void KeepReachableStates(Position& p, int room) {
+void KeepReachableStates(Board& p, int room) {
     const State& st = Current(p);
     int keep = st.fifty < st.plies_from_null ? st.fifty : st.plies_from_null;
     if (keep > p.sp) keep = p.sp;
@@ -33,7 +33,7 @@ void KeepReachableStates(Position& p, int room) {
     p.sp = keep;
 }
 
-void AppendPlacement(std::string& fen, const Position& p) {
+void AppendPlacement(std::string& fen, const Board& p) {
     for (int rank = 7; rank >= 0; --rank) {
         int empty = 0;
         for (int file = 0; file < 8; ++file) {
@@ -59,7 +59,7 @@ void EndChess960Game() { game.active = false; }
 
 void BeginChess960Game(const std::string& castling_field) {
     InitAttacks();  // the game may begin before any search built the tables
-    Position& p = *game.pos;
+    Board& p = *game.pos;
     ClearPosition(p);
     for (int sq = 0; sq < 64; ++sq)
         if (board[sq].piece != EMPTY) PutPiece(p, sq, MakePiece(board[sq].color, board[sq].piece));
@@ -75,8 +75,8 @@ void BeginChess960Game(const std::string& castling_field) {
 }
 
 bool PlayChess960Move(const std::string& text) {
-    Position& p = *game.pos;
-    const Move m = ParseMoveText(p, text);
+    Board& p = *game.pos;
+    const Move16 m = ParseMoveText(p, text);
     if (m == NO_MOVE) return false;
     DoMove(p, m);
     ++game.plies;
@@ -84,10 +84,10 @@ bool PlayChess960Move(const std::string& text) {
     return true;
 }
 
-const Position& Chess960Game() { return *game.pos; }
+const Board& Chess960Game() { return *game.pos; }
 
 std::string Chess960Fen(bool with_castling) {
-    const Position& p = *game.pos;
+    const Board& p = *game.pos;
     const State& st = Current(p);
     std::string fen;
     AppendPlacement(fen, p);
@@ -105,24 +105,24 @@ std::string Chess960Fen(bool with_castling) {
 }
 
 std::uint32_t Chess960MoveId(const std::string& text) {
-    const Move m = ParseMoveText(*game.pos, text);
+    const Move16 m = ParseMoveText(*game.pos, text);
     return m == NO_MOVE ? 0 : ToGameMove(*game.pos, m);
 }
 
 std::uint64_t Chess960Key() { return Current(*game.pos).key; }
 
 std::uint64_t Chess960Perft(int depth) {
-    const auto p = std::make_unique<Position>(*game.pos);
+    const auto p = std::make_unique<Board>(*game.pos);
     return Perft(*p, depth);
 }
 
 std::uint64_t Chess960PerftDivide(int depth, void (*report)(const std::string& move, std::uint64_t leaves)) {
-    const auto p = std::make_unique<Position>(*game.pos);
+    const auto p = std::make_unique<Board>(*game.pos);
     MoveList list;
     list.count = GenerateLegal(*p, list.moves.data());
     std::uint64_t total = 0;
     for (int i = 0; i < list.count; ++i) {
-        const Move m = list.moves[std::size_t(i)];
+        const Move16 m = list.moves[std::size_t(i)];
         DoMove(*p, m);
         const std::uint64_t leaves = Perft(*p, depth - 1);
         UndoMove(*p);
@@ -132,7 +132,7 @@ std::uint64_t Chess960PerftDivide(int depth, void (*report)(const std::string& m
     return total;
 }
 
-void LoadChess960Game(Position& p) {
+void LoadChess960Game(Board& p) {
     p = *game.pos;
     KeepReachableStates(p, HIST_SIZE);
 }

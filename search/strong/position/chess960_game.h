@@ -17,7 +17,7 @@ void EndChess960Game();
 void BeginChess960Game(const std::string& castling_field);
 // Plays the legal move the UCI text names; false, and nothing played, when there is none.
 bool PlayChess960Move(const std::string& text);
-const Position& Chess960Game();
+const Board& Chess960Game();
 // The game's position as FEN; with_castling false writes "-" for the game's own board.
 std::string Chess960Fen(bool with_castling);
 // The legal move the UCI text names, as the game's move id (ToGameMove), or 0.
@@ -28,6 +28,6 @@ std::uint64_t Chess960Perft(int depth);
 // move's text and leaf count. Returns the total.
 std::uint64_t Chess960PerftDivide(int depth, void (*report)(const std::string& move, std::uint64_t leaves));
 // The position for a search: the game's, with only the earlier keys a repetition can reach.
-void LoadChess960Game(Position& p);
+void LoadChess960Game(Board& p);
 
 }  // namespace strong

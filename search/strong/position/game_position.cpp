@@ -7,7 +7,7 @@
 
 namespace strong {
 
-void LoadGamePosition(Position& p) {
+void LoadGamePosition(Board& p) {
     if (Chess960GameActive()) {
         LoadChess960Game(p);
         return;
@@ -32,7 +32,7 @@ void LoadGamePosition(Position& p) {
     FinishSetup(p);
 }
 
-std::uint32_t ToGameMove(const Position& p, Move m) {
+std::uint32_t ToGameMove(const Board& p, Move16 m) {
     const int from = From(m), flag = Flag(m);
     const bool pawn = TypeOf(p.squares[from]) == PAWN;
     int bits = IsCapture(p, m) ? MOVE_CAPTURE : 0;
@@ -48,12 +48,12 @@ std::uint32_t ToGameMove(const Position& p, Move m) {
     return MoveId(::Move{std::uint8_t(from), std::uint8_t(ShownTo(p, m)), std::uint8_t(promote), std::uint8_t(bits)});
 }
 
-Move FromGameMove(const Position& p, std::uint32_t id) {
+Move16 FromGameMove(const Board& p, std::uint32_t id) {
     const ::Move g = MoveFromId(id);
     MoveList list;
     list.count = GenerateLegal(p, list.moves.data());
     for (int i = 0; i < list.count; ++i) {
-        const Move m = list.moves[i];
+        const Move16 m = list.moves[i];
         const int promote = IsPromotion(m) ? PromotionType(m) : 0;
         if (From(m) == g.from && ShownTo(p, m) == g.to && promote == (g.bits & MOVE_PROMOTION ? g.promote : 0))
             return m;

@@ -13,11 +13,11 @@ void AppendSquare(std::string& text, int sq) {
 
 }  // namespace
 
-int ShownTo(const Position& p, Move m) {
+int ShownTo(const Board& p, Move16 m) {
     return Flag(m) == FLAG_CASTLE && p.castling.chess960 ? CastleRuleOf(p, m).rook_from : To(m);
 }
 
-std::string MoveText(const Position& p, Move m) {
+std::string MoveText(const Board& p, Move16 m) {
     std::string text;
     AppendSquare(text, From(m));
     AppendSquare(text, ShownTo(p, m));
@@ -25,7 +25,7 @@ std::string MoveText(const Position& p, Move m) {
     return text;
 }
 
-Move ParseMoveText(const Position& p, const std::string& text) {
+Move16 ParseMoveText(const Board& p, const std::string& text) {
     MoveList list;
     list.count = GenerateLegal(p, list.moves.data());
     for (int i = 0; i < list.count; ++i)

@@ -10,10 +10,10 @@ namespace strong {
 
 // The square the text of the move names as its destination: the rook's for a Chess960
 // castling, else the move's own.
-int ShownTo(const Position& p, Move m);
+int ShownTo(const Board& p, Move16 m);
 // From, shown destination, and a promotion's letter: "e2e4", "e7e8q", "e1h1".
-std::string MoveText(const Position& p, Move m);
+std::string MoveText(const Board& p, Move16 m);
 // The legal move of the position whose text this is, or NO_MOVE.
-Move ParseMoveText(const Position& p, const std::string& text);
+Move16 ParseMoveText(const Board& p, const std::string& text);
 
 }  // namespace strong

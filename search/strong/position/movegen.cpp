@@ -6,12 +6,12 @@ namespace {
 
 constexpr Bitboard RANK_1 = 0xFFULL, RANK_2 = RANK_1 << 8, RANK_7 = RANK_1 << 48, RANK_8 = RANK_1 << 56;
 
-inline Move* Promotions(Move* out, int from, int to) {
+inline Move16* Promotions(Move16* out, int from, int to) {
     for (int flag = FLAG_PROMOTION + 3; flag >= FLAG_PROMOTION; --flag) *out++ = MakeMove16(from, to, flag);
     return out;
 }
 
-inline Move* Spread(Move* out, int from, Bitboard targets) {
+inline Move16* Spread(Move16* out, int from, Bitboard targets) {
     while (targets) *out++ = MakeMove16(from, PopLsb(targets));
     return out;
 }
@@ -22,7 +22,7 @@ inline Bitboard Forward(Bitboard b, int color) { return color == WHITE ? b << 8 
 // not support), nothing else on their way, and no attack on the king's way, its start included.
 // King and rook are off the board while the squares are tested: in Chess960 the rook may be
 // all that shields the king's landing square from a rook or queen further along the rank.
-bool CastlingAllowed(const Position& p, int index) {
+bool CastlingAllowed(const Board& p, int index) {
     const int us = p.side;
     const CastleRule& r = p.castling.rules[index];
     if (!(Current(p).castle & (1 << index)) || Current(p).checkers) return false;
@@ -35,7 +35,7 @@ bool CastlingAllowed(const Position& p, int index) {
 }
 
 // A castling move names the king's square and its landing square on the g- or c-file.
-bool CastleMoveAllowed(const Position& p, Move m) {
+bool CastleMoveAllowed(const Board& p, Move16 m) {
     const int to = To(m);
     if (File(to) != 2 && File(to) != 6) return false;
     const int index = CastleIndexOfLanding(p.side, to);
@@ -44,7 +44,7 @@ bool CastleMoveAllowed(const Position& p, Move m) {
 }
 
 // En passant needs its victim where it should be: a set-up may name any square.
-bool EnPassantSound(const Position& p, int ep) {
+bool EnPassantSound(const Board& p, int ep) {
     if (ep == NO_SQUARE || p.squares[ep]) return false;
     const int victim = p.side == WHITE ? ep - 8 : ep + 8;
     return victim >= 0 && victim < 64 && p.squares[victim] == MakePiece(p.side ^ 1, PAWN);
@@ -52,8 +52,8 @@ bool EnPassantSound(const Position& p, int ep) {
 
 }  // namespace
 
-int GenerateCaptures(const Position& p, Move* out) {
-    Move* const start = out;
+int GenerateCaptures(const Board& p, Move16* out) {
+    Move16* const start = out;
     const int us = p.side, them = us ^ 1;
     const Bitboard enemies = p.colors[them], empty = ~Occupied(p);
     const Bitboard last = us == WHITE ? RANK_8 : RANK_1;
@@ -78,8 +78,8 @@ int GenerateCaptures(const Position& p, Move* out) {
     return int(out - start);
 }
 
-int GenerateQuiets(const Position& p, Move* out) {
-    Move* const start = out;
+int GenerateQuiets(const Board& p, Move16* out) {
+    Move16* const start = out;
     const int us = p.side;
     const Bitboard empty = ~Occupied(p);
     const Bitboard last = us == WHITE ? RANK_8 : RANK_1, second = us == WHITE ? RANK_2 : RANK_7;
@@ -107,7 +107,7 @@ int GenerateQuiets(const Position& p, Move* out) {
     return int(out - start);
 }
 
-int GenerateLegal(const Position& p, Move* out) {
+int GenerateLegal(const Board& p, Move16* out) {
     int n = GenerateCaptures(p, out);
     n += GenerateQuiets(p, out + n);
     int kept = 0;
@@ -116,7 +116,7 @@ int GenerateLegal(const Position& p, Move* out) {
     return kept;
 }
 
-bool IsLegal(const Position& p, Move m) {
+bool IsLegal(const Board& p, Move16 m) {
     const int us = p.side, them = us ^ 1;
     const int king = KingOf(p, us);
     if (king == NO_SQUARE) return true;
@@ -143,7 +143,7 @@ bool IsLegal(const Position& p, Move m) {
     return !(st.pinned & SquareBB(from)) || (attacks.line[king][from] & SquareBB(to));
 }
 
-bool IsPseudoLegal(const Position& p, Move m) {
+bool IsPseudoLegal(const Board& p, Move16 m) {
     if (m == NO_MOVE || Flag(m) > FLAG_PROMOTION + 3) return false;
     // Before the tests of the destination: a Chess960 king may stay put or land on its rook.
     if (Flag(m) == FLAG_CASTLE) return CastleMoveAllowed(p, m);
@@ -170,7 +170,7 @@ bool IsPseudoLegal(const Position& p, Move m) {
     return to == from + step;
 }
 
-bool GivesCheck(const Position& p, Move m) {
+bool GivesCheck(const Board& p, Move16 m) {
     const int them = p.side ^ 1;
     const int king = KingOf(p, them);
     if (king == NO_SQUARE) return false;

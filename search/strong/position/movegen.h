@@ -14,22 +14,22 @@ namespace strong {
 inline constexpr int MAX_MOVES = 1152;
 
 struct MoveList {
-    std::array<Move, MAX_MOVES> moves;
+    std::array<Move16, MAX_MOVES> moves;
     int count = 0;
 };
 
 // Captures, en passant and promotions; they are written from out on, and the count returned.
-int GenerateCaptures(const Position& p, Move* out);
+int GenerateCaptures(const Board& p, Move16* out);
 // Every other move, castling included.
-int GenerateQuiets(const Position& p, Move* out);
+int GenerateQuiets(const Board& p, Move16* out);
 // Both, then only the legal ones.
-int GenerateLegal(const Position& p, Move* out);
+int GenerateLegal(const Board& p, Move16* out);
 
 // For a pseudo-legal move: does it leave the mover's own king unattacked?
-bool IsLegal(const Position& p, Move m);
+bool IsLegal(const Board& p, Move16 m);
 // For any 16-bit value: is it one of the position's pseudo-legal moves?
-bool IsPseudoLegal(const Position& p, Move m);
+bool IsPseudoLegal(const Board& p, Move16 m);
 // Would the move give check? For pseudo-legal moves.
-bool GivesCheck(const Position& p, Move m);
+bool GivesCheck(const Board& p, Move16 m);
 
 }  // namespace strong

@@ -4,10 +4,10 @@
 
 namespace strong {
 
-std::uint64_t Perft(Position& p, int depth) {
+std::uint64_t Perft(Board& p, int depth) {
     if (depth <= 0) return 1;
     MoveList list;
-    Move* moves = list.moves.data();
+    Move16* moves = list.moves.data();
     int n = GenerateCaptures(p, moves);
     n += GenerateQuiets(p, moves + n);
     std::uint64_t leaves = 0;

@@ -6,6 +6,6 @@
 
 namespace strong {
 
-std::uint64_t Perft(Position& p, int depth);
+std::uint64_t Perft(Board& p, int depth);
 
 }  // namespace strong

@@ -12,7 +12,7 @@ std::array<std::array<Phased16, 64>, 16> psq_table;
 namespace {
 
 // Unmake moves pieces back without the key and sums: the popped state holds the old ones.
-inline void Place(Position& p, int sq, int piece) {
+inline void Place(Board& p, int sq, int piece) {
     const Bitboard b = SquareBB(sq);
     p.squares[sq] = std::uint8_t(piece);
     p.pieces[0] |= b;
@@ -20,7 +20,7 @@ inline void Place(Position& p, int sq, int piece) {
     p.colors[ColorOf(piece)] |= b;
 }
 
-inline void Lift(Position& p, int sq) {
+inline void Lift(Board& p, int sq) {
     const int piece = p.squares[sq];
     const Bitboard b = SquareBB(sq);
     p.squares[sq] = 0;
@@ -30,7 +30,7 @@ inline void Lift(Position& p, int sq) {
 }
 
 // Make moves pieces with the key and the material and placement sums in step.
-inline void AddPiece(Position& p, State& st, int sq, int piece) {
+inline void AddPiece(Board& p, State& st, int sq, int piece) {
     Place(p, sq, piece);
     st.changes.on_piece[st.changes.on] = std::uint8_t(piece);
     st.changes.on_square[st.changes.on++] = std::uint8_t(sq);
@@ -39,7 +39,7 @@ inline void AddPiece(Position& p, State& st, int sq, int piece) {
     st.psq.eg += psq_table[piece][sq].eg;
 }
 
-inline void RemovePiece(Position& p, State& st, int sq) {
+inline void RemovePiece(Board& p, State& st, int sq) {
     const int piece = p.squares[sq];
     Lift(p, sq);
     st.changes.off_piece[st.changes.off] = std::uint8_t(piece);
@@ -51,7 +51,7 @@ inline void RemovePiece(Position& p, State& st, int sq) {
 
 // Castling lifts king and rook before it places them: in Chess960 either may land where the
 // other stood.
-void MakeCastle(Position& p, State& st, Move m) {
+void MakeCastle(Board& p, State& st, Move16 m) {
     const CastleRule& r = CastleRuleOf(p, m);
     const int king = p.squares[r.king_from], rook = p.squares[r.rook_from];
     RemovePiece(p, st, r.king_from);
@@ -61,7 +61,7 @@ void MakeCastle(Position& p, State& st, Move m) {
     st.captured = 0;
 }
 
-void UnmakeCastle(Position& p, Move m) {
+void UnmakeCastle(Board& p, Move16 m) {
     const CastleRule& r = CastleRuleOf(p, m);
     const int king = p.squares[r.king_to], rook = p.squares[r.rook_to];
     Lift(p, r.king_to);
@@ -71,7 +71,7 @@ void UnmakeCastle(Position& p, Move m) {
 }
 
 // Checkers and pins of the side to move, for the legality test and the check extension.
-void ComputeChecks(Position& p, State& st) {
+void ComputeChecks(Board& p, State& st) {
     const int us = p.side, them = us ^ 1;
     const int king = KingOf(p, us);
     st.checkers = st.pinned = 0;
@@ -87,13 +87,13 @@ void ComputeChecks(Position& p, State& st) {
 }
 
 #ifdef KH_CHECK_KEYS
-void CheckState(const Position& p) { assert(Current(p).key == ComputeKey(p)); }
+void CheckState(const Board& p) { assert(Current(p).key == ComputeKey(p)); }
 #else
-inline void CheckState(const Position&) {}
+inline void CheckState(const Board&) {}
 #endif
 
 // Every move but castling: the capture, the piece's step or promotion, a pawn's counters.
-void MakeOrdinary(Position& p, State& st, Move m) {
+void MakeOrdinary(Board& p, State& st, Move16 m) {
     const int from = From(m), to = To(m), flag = Flag(m);
     const int us = p.side, piece = p.squares[from];
     int captured = 0;
@@ -116,8 +116,8 @@ void MakeOrdinary(Position& p, State& st, Move m) {
     }
 }
 
-void UnmakeOrdinary(Position& p, const State& st) {
-    const Move m = st.move;
+void UnmakeOrdinary(Board& p, const State& st) {
+    const Move16 m = st.move;
     const int from = From(m), to = To(m), us = p.side;
     const int moved = IsPromotion(m) ? MakePiece(us, PAWN) : p.squares[to];
     Lift(p, to);
@@ -127,14 +127,14 @@ void UnmakeOrdinary(Position& p, const State& st) {
 
 }  // namespace
 
-Bitboard AttackersTo(const Position& p, int sq, Bitboard occupied) {
+Bitboard AttackersTo(const Board& p, int sq, Bitboard occupied) {
     return (attacks.pawn[BLACK][sq] & Pieces(p, WHITE, PAWN)) | (attacks.pawn[WHITE][sq] & Pieces(p, BLACK, PAWN)) |
            (attacks.knight[sq] & p.pieces[KNIGHT]) | (attacks.king[sq] & p.pieces[KING]) |
            (RookAttacks(sq, occupied) & (p.pieces[ROOK] | p.pieces[QUEEN])) |
            (BishopAttacks(sq, occupied) & (p.pieces[BISHOP] | p.pieces[QUEEN]));
 }
 
-void ClearPosition(Position& p) {
+void ClearPosition(Board& p) {
     p.squares = {};
     p.pieces = {};
     p.colors = {};
@@ -145,9 +145,9 @@ void ClearPosition(Position& p) {
     p.castling = standard_castling;
 }
 
-void PutPiece(Position& p, int sq, int piece) { Place(p, sq, piece); }
+void PutPiece(Board& p, int sq, int piece) { Place(p, sq, piece); }
 
-std::uint64_t ComputeKey(const Position& p) {
+std::uint64_t ComputeKey(const Board& p) {
     const State& st = Current(p);
     std::uint64_t key = zobrist_ep[st.ep] ^ zobrist_castle[st.castle];
     for (Bitboard b = Occupied(p); b;) {
@@ -157,7 +157,7 @@ std::uint64_t ComputeKey(const Position& p) {
     return p.side == BLACK ? key ^ zobrist_side : key;
 }
 
-void FinishSetup(Position& p) {
+void FinishSetup(Board& p) {
     State& st = p.states[p.sp];
     st.key = ComputeKey(p);
     st.psq = {};
@@ -171,7 +171,7 @@ void FinishSetup(Position& p) {
     ComputeChecks(p, st);
 }
 
-void DoMove(Position& p, Move m) {
+void DoMove(Board& p, Move16 m) {
     const State& prev = p.states[p.sp];
     State& st = p.states[++p.sp];
     st.key = prev.key ^ zobrist_side ^ zobrist_ep[prev.ep];
@@ -194,7 +194,7 @@ void DoMove(Position& p, Move m) {
     CheckState(p);
 }
 
-void UndoMove(Position& p) {
+void UndoMove(Board& p) {
     const State& st = p.states[p.sp--];
     p.side ^= 1;
     if (Flag(st.move) == FLAG_CASTLE) {
@@ -204,7 +204,7 @@ void UndoMove(Position& p) {
     }
 }
 
-void DoNullMove(Position& p) {
+void DoNullMove(Board& p) {
     const State& prev = p.states[p.sp];
     State& st = p.states[++p.sp];
     st = prev;
@@ -220,12 +220,12 @@ void DoNullMove(Position& p) {
     CheckState(p);
 }
 
-void UndoNullMove(Position& p) {
+void UndoNullMove(Board& p) {
     --p.sp;
     p.side ^= 1;
 }
 
-std::uint64_t KeyAfter(const Position& p, Move m) {
+std::uint64_t KeyAfter(const Board& p, Move16 m) {
     const State& st = Current(p);
     const int from = From(m), to = To(m), piece = p.squares[from];
     std::uint64_t key = st.key ^ zobrist_side ^ zobrist_ep[st.ep] ^
@@ -235,7 +235,7 @@ std::uint64_t KeyAfter(const Position& p, Move m) {
     return key;
 }
 
-bool IsDraw(const Position& p) {
+bool IsDraw(const Board& p) {
     const State& st = Current(p);
     if (st.fifty >= 100) return true;
     int reach = st.fifty < st.plies_from_null ? st.fifty : st.plies_from_null;

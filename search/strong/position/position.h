@@ -15,8 +15,8 @@
 namespace strong {
 
 // A move in 16 bits: from, to, and what kind of move it is. Captures are known from the board.
-using Move = std::uint16_t;
-inline constexpr Move NO_MOVE = 0;
+using Move16 = std::uint16_t;
+inline constexpr Move16 NO_MOVE = 0;
 
 inline constexpr int FLAG_NORMAL = 0;
 inline constexpr int FLAG_DOUBLE_PUSH = 1;
@@ -24,12 +24,12 @@ inline constexpr int FLAG_CASTLE = 2;  // the king's move to its g- or c-file sq
 inline constexpr int FLAG_EN_PASSANT = 3;
 inline constexpr int FLAG_PROMOTION = 4;  // 4..7: to a knight, bishop, rook, queen
 
-constexpr Move MakeMove16(int from, int to, int flag = FLAG_NORMAL) { return Move(from | to << 6 | flag << 12); }
-constexpr int From(Move m) { return m & 63; }
-constexpr int To(Move m) { return (m >> 6) & 63; }
-constexpr int Flag(Move m) { return m >> 12; }
-constexpr bool IsPromotion(Move m) { return Flag(m) >= FLAG_PROMOTION; }
-constexpr int PromotionType(Move m) { return Flag(m) - FLAG_PROMOTION + KNIGHT; }
+constexpr Move16 MakeMove16(int from, int to, int flag = FLAG_NORMAL) { return Move16(from | to << 6 | flag << 12); }
+constexpr int From(Move16 m) { return m & 63; }
+constexpr int To(Move16 m) { return (m >> 6) & 63; }
+constexpr int Flag(Move16 m) { return m >> 12; }
+constexpr bool IsPromotion(Move16 m) { return Flag(m) >= FLAG_PROMOTION; }
+constexpr int PromotionType(Move16 m) { return Flag(m) - FLAG_PROMOTION + KNIGHT; }
 
 // A piece as its type (PAWN..KING) and colour; 0 is an empty square.
 constexpr int MakePiece(int color, int type) { return type | color << 3; }
@@ -62,12 +62,12 @@ struct State {
     int fifty;            // plies since the last capture or pawn move
     int plies_from_null;  // plies since the last null move; repetitions do not reach across it
     int captured;         // the piece the move into this state took, 0 for none
-    Move move;            // the move into this state; NO_MOVE at the root and after a null move
+    Move16 move;          // the move into this state; NO_MOVE at the root and after a null move
     Phased16 psq;         // material and placement, White minus Black
     PieceChanges changes;
 };
 
-struct Position {
+struct Board {
     std::array<std::uint8_t, 64> squares;
     std::array<Bitboard, 7> pieces;  // by type; [0] holds every occupied square
     std::array<Bitboard, 2> colors;
@@ -78,52 +78,52 @@ struct Position {
 };
 
 // The material and piece-square score of each piece on each square, White positive; filled by
-// the evaluation at start-up (InitStrongEval), summed by the board as pieces move.
+// the evaluation at start-up (InitEval), summed by the board as pieces move.
 extern std::array<std::array<Phased16, 64>, 16> psq_table;
 
-inline const State& Current(const Position& p) { return p.states[p.sp]; }
-inline Bitboard Occupied(const Position& p) { return p.pieces[0]; }
-inline Bitboard Pieces(const Position& p, int color, int type) { return p.colors[color] & p.pieces[type]; }
-inline bool InCheck(const Position& p) { return Current(p).checkers != 0; }
+inline const State& Current(const Board& p) { return p.states[p.sp]; }
+inline Bitboard Occupied(const Board& p) { return p.pieces[0]; }
+inline Bitboard Pieces(const Board& p, int color, int type) { return p.colors[color] & p.pieces[type]; }
+inline bool InCheck(const Board& p) { return Current(p).checkers != 0; }
 // The first king of the colour from a1 upwards, NO_SQUARE for none (set-ups may lack one).
-inline int KingOf(const Position& p, int color) {
+inline int KingOf(const Board& p, int color) {
     const Bitboard k = Pieces(p, color, KING);
     return k ? Lsb(k) : NO_SQUARE;
 }
 
-Bitboard AttackersTo(const Position& p, int sq, Bitboard occupied);
-inline bool Attacked(const Position& p, int sq, int by) { return AttackersTo(p, sq, Occupied(p)) & p.colors[by]; }
+Bitboard AttackersTo(const Board& p, int sq, Bitboard occupied);
+inline bool Attacked(const Board& p, int sq, int by) { return AttackersTo(p, sq, Occupied(p)) & p.colors[by]; }
 
 // The rule a castling move of the side to move follows.
-inline const CastleRule& CastleRuleOf(const Position& p, Move m) {
+inline const CastleRule& CastleRuleOf(const Board& p, Move16 m) {
     return p.castling.rules[CastleIndexOfLanding(p.side, To(m))];
 }
 
 // An empty board, White to move, no rights, the standard castlings; pieces go on with PutPiece, then FinishSetup.
-void ClearPosition(Position& p);
-void PutPiece(Position& p, int sq, int piece);
+void ClearPosition(Board& p);
+void PutPiece(Board& p, int sq, int piece);
 // Computes the key, sums, checkers and pins of the current state from the board.
-void FinishSetup(Position& p);
-std::uint64_t ComputeKey(const Position& p);
+void FinishSetup(Board& p);
+std::uint64_t ComputeKey(const Board& p);
 
 // Pseudo-legal moves only; IsLegal (movegen.h) decides the rest.
-void DoMove(Position& p, Move m);
-void UndoMove(Position& p);
-void DoNullMove(Position& p);
-void UndoNullMove(Position& p);
+void DoMove(Board& p, Move16 m);
+void UndoMove(Board& p);
+void DoNullMove(Board& p);
+void UndoNullMove(Board& p);
 
 // The key after the move, close enough to fetch its table bucket ahead of time: castling's rook
 // and the changed rights are left out, and only a double push's new en passant square is in.
-std::uint64_t KeyAfter(const Position& p, Move m);
+std::uint64_t KeyAfter(const Board& p, Move16 m);
 
 // Fifty moves without capture or pawn move, or a position that occurred before since then.
-bool IsDraw(const Position& p);
+bool IsDraw(const Board& p);
 // A Chess960 king may land on its own rook's square: castling takes nothing.
-inline bool IsCapture(const Position& p, Move m) {
+inline bool IsCapture(const Board& p, Move16 m) {
     return (p.squares[To(m)] != 0 && Flag(m) != FLAG_CASTLE) || Flag(m) == FLAG_EN_PASSANT;
 }
 // Neither capture nor promotion.
-inline bool IsQuiet(const Position& p, Move m) { return !IsCapture(p, m) && !IsPromotion(m); }
-inline int MovedPiece(const Position& p, Move m) { return p.squares[From(m)]; }
+inline bool IsQuiet(const Board& p, Move16 m) { return !IsCapture(p, m) && !IsPromotion(m); }
+inline int MovedPiece(const Board& p, Move16 m) { return p.squares[From(m)]; }
 
 }  // namespace strong

@@ -89,7 +89,7 @@ void MarkBroken(std::atomic<int>& state, const std::string& path) {
 
 // Only positions a table can hold: a king each, no pawn on the first or last rank, the side
 // that just moved not in check, at most the largest table's pieces, and no castling rights.
-bool Probeable(const strong::Position& p) {
+bool Probeable(const strong::Board& p) {
     if (Current(p).castle != 0) return false;
     if (PopCount(Occupied(p)) > census.largest) return false;
     if (PopCount(p.pieces[KING]) != 2 || PopCount(Pieces(p, WHITE, KING)) != 1) return false;
@@ -102,7 +102,7 @@ bool Probeable(const strong::Position& p) {
 enum class Status { FAIL, OK, ZEROING_BEST, OTHER_SIDE };
 
 // The table's value for the position, with no look at its captures.
-int ProbeTable(const strong::Position& p, TableKind kind, int wdl, Status& status) {
+int ProbeTable(const strong::Board& p, TableKind kind, int wdl, Status& status) {
     if (PopCount(Occupied(p)) == 2) return 0;  // the kings alone
     const auto found = by_key.find(MaterialKeyOf(MaterialOf(p)));
     if (found == by_key.end()) {
@@ -129,7 +129,7 @@ int ProbeTable(const strong::Position& p, TableKind kind, int wdl, Status& statu
     return 0;
 }
 
-bool Zeroing(const strong::Position& p, strong::Move m) {
+bool Zeroing(const strong::Board& p, strong::Move16 m) {
     return strong::IsCapture(p, m) || strong::TypeOf(strong::MovedPiece(p, m)) == PAWN;
 }
 
@@ -138,12 +138,12 @@ bool Zeroing(const strong::Position& p, strong::Move m) {
 // moves too, for DTZ, whose tables do not count a winning pawn move) are searched and the best
 // of them and the table's value is the result. ZEROING_BEST tells that a capture or pawn move
 // is the best move (or the only kind there is), where a DTZ table holds no distance.
-int SearchZeroing(strong::Position& p, bool pawn_moves_too, Status& status) {
+int SearchZeroing(strong::Board& p, bool pawn_moves_too, Status& status) {
     strong::MoveList list;
     list.count = strong::GenerateLegal(p, list.moves.data());
     int best = -2, considered = 0;
     for (int i = 0; i < list.count; ++i) {
-        const strong::Move m = list.moves[std::size_t(i)];
+        const strong::Move16 m = list.moves[std::size_t(i)];
         if (!strong::IsCapture(p, m) && (!pawn_moves_too || strong::TypeOf(strong::MovedPiece(p, m)) != PAWN)) continue;
         ++considered;
         strong::DoMove(p, m);
@@ -181,7 +181,7 @@ int DtzBeforeZeroing(int wdl) {
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
-int DtzOf(strong::Position& p, Status& status) {
+int DtzOf(strong::Board& p, Status& status) {
     status = Status::OK;
     const int wdl = SearchZeroing(p, true, status);
     if (status == Status::FAIL || wdl == 0) return 0;
@@ -196,7 +196,7 @@ int DtzOf(strong::Position& p, Status& status) {
     list.count = strong::GenerateLegal(p, list.moves.data());
     int best = 0xFFFF;
     for (int i = 0; i < list.count; ++i) {
-        const strong::Move m = list.moves[std::size_t(i)];
+        const strong::Move16 m = list.moves[std::size_t(i)];
         const bool zeroing = Zeroing(p, m);
         strong::DoMove(p, m);
         status = Status::OK;
@@ -215,7 +215,7 @@ int DtzOf(strong::Position& p, Status& status) {
 }
 
 // Did the position occur before since the last capture or pawn move?
-bool Repeated(const strong::Position& p) {
+bool Repeated(const strong::Board& p) {
     const strong::State& st = Current(p);
     int reach = std::min(st.fifty, st.plies_from_null);
     if (reach > p.sp) reach = p.sp;
@@ -224,7 +224,7 @@ bool Repeated(const strong::Position& p) {
     return false;
 }
 
-bool Mated(strong::Position& p) {
+bool Mated(strong::Board& p) {
     strong::MoveList replies;
     return InCheck(p) && strong::GenerateLegal(p, replies.moves.data()) == 0;
 }
@@ -312,21 +312,21 @@ std::vector<std::string> TakeTableComplaints() {
     return taken;
 }
 
-bool ProbeWdl(strong::Position& p, int& wdl) {
+bool ProbeWdl(strong::Board& p, int& wdl) {
     if (census.largest == 0 || !Probeable(p)) return false;
     Status status = Status::OK;
     wdl = SearchZeroing(p, false, status);
     return status != Status::FAIL;
 }
 
-bool ProbeDtz(strong::Position& p, int& dtz) {
+bool ProbeDtz(strong::Board& p, int& dtz) {
     if (census.largest == 0 || !Probeable(p)) return false;
     Status status = Status::OK;
     dtz = DtzOf(p, status);
     return status != Status::FAIL;
 }
 
-RootVerdict RankRootMoves(strong::Position& p, std::vector<strong::Move>& moves, bool fifty_move_rule) {
+RootVerdict RankRootMoves(strong::Board& p, std::vector<strong::Move16>& moves, bool fifty_move_rule) {
     RootVerdict verdict;
     if (moves.empty() || census.largest == 0 || !Probeable(p)) return verdict;
     // Ranks: a certain win above a win the rule may spoil, above a draw, above a loss the rule
@@ -337,7 +337,7 @@ RootVerdict RankRootMoves(strong::Position& p, std::vector<strong::Move>& moves,
     const bool repeated = Repeated(p);
     std::vector<int> ranks;
     std::vector<int> dtzs;
-    for (const strong::Move m : moves) {
+    for (const strong::Move16 m : moves) {
         strong::DoMove(p, m);
         Status status = Status::OK;
         int dtz;
@@ -368,7 +368,7 @@ RootVerdict RankRootMoves(strong::Position& p, std::vector<strong::Move>& moves,
         dtzs.push_back(dtz);
     }
     const int best = *std::max_element(ranks.begin(), ranks.end());
-    std::vector<strong::Move> kept;
+    std::vector<strong::Move16> kept;
     for (std::size_t i = 0; i < moves.size(); ++i)
         if (ranks[i] == best) kept.push_back(moves[i]);
     moves.swap(kept);

@@ -33,10 +33,10 @@ std::vector<std::string> TakeTableComplaints();
 
 // False when no table answers (a material without a table, castling rights, an illegal
 // position, a damaged file).
-bool ProbeWdl(strong::Position& p, int& wdl);
+bool ProbeWdl(strong::Board& p, int& wdl);
 // The DTZ in plies, signed as the result: above 100 or below -100 for cursed wins and blessed
 // losses; 0 for a draw. It may be one ply more than the true distance, as the tables keep it.
-bool ProbeDtz(strong::Position& p, int& dtz);
+bool ProbeDtz(strong::Board& p, int& dtz);
 
 // What the tables say of the root's moves.
 struct RootVerdict {
@@ -47,6 +47,6 @@ struct RootVerdict {
 // Keeps of `moves` those the tables rank best: by DTZ, the quickest safe conversion of a win,
 // any move that holds a draw, the longest resistance in a loss. With the fifty-move rule a win
 // the rule would spoil ranks as a draw would; without it, as a win.
-RootVerdict RankRootMoves(strong::Position& p, std::vector<strong::Move>& moves, bool fifty_move_rule);
+RootVerdict RankRootMoves(strong::Board& p, std::vector<strong::Move16>& moves, bool fifty_move_rule);
 
 }  // namespace syzygy

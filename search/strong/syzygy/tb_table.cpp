@@ -316,7 +316,7 @@ std::uint64_t MaterialKeyOf(const Material& m) {
     return key;
 }
 
-Material MaterialOf(const strong::Position& p) {
+Material MaterialOf(const strong::Board& p) {
     Material m{};
     for (int c = 0; c < 2; ++c)
         for (int t = PAWN; t <= KING; ++t) m[std::size_t(c)][std::size_t(t)] = PopCount(strong::Pieces(p, c, t));
@@ -548,7 +548,7 @@ bool MapDtz(const TableFile& t, const ValueStream& s, int wdl, int& value) {
 
 }  // namespace
 
-LookupResult LookUp(const TableFile& t, const strong::Position& p, int wdl, int& value) {
+LookupResult LookUp(const TableFile& t, const strong::Board& p, int wdl, int& value) {
     std::array<int, MAX_TABLE_PIECES> squares{}, pieces{};
     int size = 0, lead_count = 0, file = 0;
     const Material m = MaterialOf(p);

@@ -29,7 +29,7 @@ using Material = std::array<std::array<int, 7>, 2>;
 // The key of a material, kings left out: four bits a count, White's in the low half.
 std::uint64_t MaterialKeyOf(const Material& m);
 // The position's material, and its piece count.
-Material MaterialOf(const strong::Position& p);
+Material MaterialOf(const strong::Board& p);
 // "KRPvKR" for White's king, rook and pawn against Black's king and rook: the kings first,
 // then the pieces from the queen down.
 std::string MaterialName(const Material& m);
@@ -88,7 +88,7 @@ enum class LookupResult { OK, OTHER_SIDE, BROKEN };
 // WDL -2..2 from the side to move's view, or the DTZ in plies for the known result `wdl`.
 // OTHER_SIDE: a DTZ table keeps only the other side to move. BROKEN: the file does not hold
 // together at the place the position leads to.
-LookupResult LookUp(const TableFile& t, const strong::Position& p, int wdl, int& value);
+LookupResult LookUp(const TableFile& t, const strong::Board& p, int wdl, int& value);
 
 // Start-up tables of the indexing; idempotent and safe from several threads.
 void InitIndexing();

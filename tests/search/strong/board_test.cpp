@@ -34,7 +34,7 @@ std::vector<std::uint32_t> GameLegalMoves() {
     return moves;
 }
 
-std::vector<std::uint32_t> FastLegalMoves(const strong::Position& p) {
+std::vector<std::uint32_t> FastLegalMoves(const strong::Board& p) {
     strong::MoveList list;
     list.count = strong::GenerateLegal(p, list.moves.data());
     std::vector<std::uint32_t> moves;
@@ -45,10 +45,10 @@ std::vector<std::uint32_t> FastLegalMoves(const strong::Position& p) {
 
 class StrongBoard : public StrongBoardTest {
 protected:
-    strong::Position pos_;
+    strong::Board pos_;
 };
 
-void RunSuite(strong::Position& pos, bool deep) {
+void RunSuite(strong::Board& pos, bool deep) {
     int ran = 0;
     for (const EpdCount& c : ReadPerftSuite()) {
         if ((c.leaves > QUICK_LEAVES) != deep) continue;
@@ -110,9 +110,9 @@ TEST_F(StrongBoard, RandomGamesAgreeMoveForMove) {
                 kh_test::ExpectPseudoLegalTestExact(pos_, pseudo);
                 if (HasFatalFailure()) return;
             }
-            const strong::Position before = pos_;
+            const strong::Board before = pos_;
             for (int i = 0; i < pseudo.count; ++i) {
-                const strong::Move m = pseudo.moves[i];
+                const strong::Move16 m = pseudo.moves[i];
                 if (!strong::IsLegal(pos_, m)) continue;
                 const bool check = strong::GivesCheck(pos_, m);
                 strong::DoMove(pos_, m);

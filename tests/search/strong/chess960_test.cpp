@@ -79,10 +79,10 @@ public:
     }
 
 protected:
-    strong::Position pos_;
+    strong::Board pos_;
 };
 
-void CheckCounts(strong::Position& pos, bool deep) {
+void CheckCounts(strong::Board& pos, bool deep) {
     for (const PublishedCounts& c : published) {
         SCOPED_TRACE(c.fen);
         strong::EndChess960Game();
@@ -135,7 +135,7 @@ TEST_F(Chess960Board, BothSpellingsOfTheCastlingFieldAgree) {
     for (const Spellings& s : spellings) {
         SCOPED_TRACE(s.fen);
         Begin(s.fen);
-        const strong::Position xfen = strong::Chess960Game();
+        const strong::Board xfen = strong::Chess960Game();
         EXPECT_EQ(strong::WriteCastlingField(xfen), s.written);
         std::vector<std::string> fields = Fields(s.fen);
         fields[2] = s.shredder;
@@ -146,7 +146,7 @@ TEST_F(Chess960Board, BothSpellingsOfTheCastlingFieldAgree) {
         EXPECT_EQ(strong::WriteCastlingField(pos_), s.written);
         EXPECT_EQ(strong::Current(pos_).key, strong::Current(xfen).key);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(pos_.castling.rules[i].rook_from, xfen.castling.rules[i].rook_from) << i;
-        EXPECT_EQ(strong::Perft(pos_, 3), strong::Perft(const_cast<strong::Position&>(xfen), 3));
+        EXPECT_EQ(strong::Perft(pos_, 3), strong::Perft(const_cast<strong::Board&>(xfen), 3));
     }
 }
 
@@ -224,10 +224,10 @@ TEST_F(Chess960Board, RandomGamesKeepTheBoardExact) {
                 kh_test::ExpectPseudoLegalTestExact(pos_, pseudo);
                 if (HasFatalFailure()) return;
             }
-            const strong::Position before = pos_;
-            std::vector<strong::Move> legal;
+            const strong::Board before = pos_;
+            std::vector<strong::Move16> legal;
             for (int i = 0; i < pseudo.count; ++i) {
-                const strong::Move m = pseudo.moves[i];
+                const strong::Move16 m = pseudo.moves[i];
                 if (!strong::IsLegal(pos_, m)) continue;
                 legal.push_back(m);
                 const std::string text = strong::MoveText(pos_, m);

@@ -7,8 +7,8 @@
 #include "board/board.h"
 #include "board/movegen.h"
 #include "frontend/fen.h"
-#include "search/strong/evaluation/strong_eval.h"
-#include "search/strong/evaluation/strong_trace.h"
+#include "search/strong/evaluation/evaluate.h"
+#include "search/strong/evaluation/trace.h"
 #include "search/strong/position/game_position.h"
 #include "tests/support/engine_fixture.h"
 
@@ -20,19 +20,19 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         strong::InitAttacks();
-        strong::InitStrongEval();
+        strong::InitEval();
     }
 };
 
 // The strong board is large (its state stack): one for all tests.
-strong::Position& Board() {
-    static strong::Position p;
+strong::Board& Board() {
+    static strong::Board p;
     strong::LoadGamePosition(p);
     return p;
 }
 
 int StrongEvaluate() { return strong::Evaluate(Board()); }
-void TraceStrongEvaluation(StrongTrace& t) { strong::TraceEvaluation(Board(), t); }
+void TraceStrongEvaluation(strong::Trace& t) { strong::TraceEvaluation(Board(), t); }
 
 // Each exercises a term: passed pawns and castled kings, an exposed king, rooks on open files,
 // the bishop pair, doubled and isolated pawns, the lone minor's divided lead, bare kings.
@@ -69,15 +69,15 @@ void MirrorBoard() {
 }
 
 void ExpectTraceAndMirror(const std::string& where) {
-    StrongTrace trace;
+    strong::Trace trace;
     TraceStrongEvaluation(trace);
     const int score = StrongEvaluate();
-    ASSERT_EQ(EvaluateTrace(trace, strong_weights), score) << where;
+    ASSERT_EQ(strong::EvaluateTrace(trace, strong::term_weights), score) << where;
     const int white = WhiteView(score);
     MirrorBoard();
     ASSERT_EQ(WhiteView(StrongEvaluate()), -white) << where << " mirrored";
     TraceStrongEvaluation(trace);
-    ASSERT_EQ(EvaluateTrace(trace, strong_weights), StrongEvaluate()) << where << " mirrored";
+    ASSERT_EQ(strong::EvaluateTrace(trace, strong::term_weights), StrongEvaluate()) << where << " mirrored";
 }
 
 TEST_F(StrongEval, TraceGivesTheEvaluationAndMirrorsNegateIt) {
@@ -118,25 +118,26 @@ TEST_F(StrongEval, TraceAndMirrorHoldOverRandomGames) {
 // Moving one weight moves the evaluation by its count, no more: the tuner's premise.
 TEST_F(StrongEval, AWeightMovesTheEvaluationByItsCount) {
     LoadFenText(positions[7]);
-    StrongTrace trace;
+    strong::Trace trace;
     TraceStrongEvaluation(trace);
-    std::array<Phased, STRONG_TERM_COUNT> w = strong_weights;
-    const int base = EvaluateTrace(trace, w);
-    w[PassedPawnTerm(3)].mg += 24 * 10;
-    w[PstTerm(KNIGHT, 42)].eg += 24 * 10;  // a white knight on c3
+    std::array<strong::Phased, strong::TERM_COUNT> w = strong::term_weights;
+    const int base = strong::EvaluateTrace(trace, w);
+    w[strong::PassedPawnTerm(3)].mg += 24 * 10;
+    w[strong::PstTerm(KNIGHT, 42)].eg += 24 * 10;  // a white knight on c3
     // Queens, rooks and a knight: 17 of 24 parts middlegame.
     EXPECT_EQ(trace.phase, 17);
-    const int passed = trace.count[PassedPawnTerm(3)][WHITE] - trace.count[PassedPawnTerm(3)][BLACK];
-    const int knight = trace.count[PstTerm(KNIGHT, 42)][WHITE] - trace.count[PstTerm(KNIGHT, 42)][BLACK];
+    const int passed = trace.count[strong::PassedPawnTerm(3)][WHITE] - trace.count[strong::PassedPawnTerm(3)][BLACK];
+    const int knight =
+        trace.count[strong::PstTerm(KNIGHT, 42)][WHITE] - trace.count[strong::PstTerm(KNIGHT, 42)][BLACK];
     EXPECT_EQ(knight, 1);
-    EXPECT_EQ(EvaluateTrace(trace, w) - base, passed * 10 * 17 + knight * 10 * 7);
+    EXPECT_EQ(strong::EvaluateTrace(trace, w) - base, passed * 10 * 17 + knight * 10 * 7);
 }
 
 TEST(StrongTerms, NamesReadAsTheBoardDoes) {
-    EXPECT_EQ(StrongTermName(BISHOP_PAIR), "BISHOP_PAIR");
-    EXPECT_EQ(StrongTermName(PstTerm(KNIGHT, 45)), "knight_pst[f3]");
-    EXPECT_EQ(StrongTermName(PstTerm(PAWN, 8)), "pawn_pst[a7]");
-    EXPECT_EQ(StrongTermName(STRONG_TERM_COUNT - 1), "king_pst[h1]");
+    EXPECT_EQ(strong::TermName(strong::BISHOP_PAIR), "BISHOP_PAIR");
+    EXPECT_EQ(strong::TermName(strong::PstTerm(KNIGHT, 45)), "knight_pst[f3]");
+    EXPECT_EQ(strong::TermName(strong::PstTerm(PAWN, 8)), "pawn_pst[a7]");
+    EXPECT_EQ(strong::TermName(strong::TERM_COUNT - 1), "king_pst[h1]");
 }
 
 }  // namespace

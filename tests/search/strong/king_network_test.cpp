@@ -37,7 +37,7 @@ strong::KingNetwork RandomKingNetwork(unsigned seed, int output_buckets = 8) {
     return net;
 }
 
-std::int64_t Score(const strong::KingNetwork& net, const strong::Position& p) {
+std::int64_t Score(const strong::KingNetwork& net, const strong::Board& p) {
     strong::KingAccumulator acc;
     strong::KingSumsFromBoard(net, p, acc);
     const int bucket = strong::OutputBucket(net.output_buckets, PopCount(strong::Occupied(p)));
@@ -55,7 +55,7 @@ class KingNetworkTest : public StrongBoardTest {};
 TEST_F(KingNetworkTest, KeptSumsEqualTheBoardsOverRandomGames) {
     const strong::KingNetwork net = RandomKingNetwork(7);
     auto stack = std::make_unique<strong::NetworkStack>();
-    strong::Position& pos = Board();
+    strong::Board& pos = Board();
     std::mt19937 random(99);
     const char* starts[] = {START_FEN,
                             "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -156,13 +156,13 @@ TEST_F(KingNetworkTest, MirroredPositionsScoreAlike) {
                           "8/5pk1/6p1/1P6/P7/6P1/5PK1/8 w - - 0 40",
                           "4k3/8/8/8/8/8/4p3/3NK3 b - - 0 60",
                           "8/8/2k5/8/5K2/8/8/8 w - - 0 70"};
-    strong::Position& pos = Board();
+    strong::Board& pos = Board();
     for (const char* fen : fens) {
         SCOPED_TRACE(fen);
         LoadFenText(fen);
         strong::LoadGamePosition(pos);
         const std::int64_t score = Score(net, pos);
-        const strong::Position original = pos;
+        const strong::Board original = pos;
         auto turned = [&](int flip, bool exchange) {
             strong::ClearPosition(pos);
             for (int sq = 0; sq < 64; ++sq)

@@ -30,7 +30,7 @@ std::unique_ptr<strong::Network> RandomNetwork(unsigned seed) {
     return net;
 }
 
-std::int64_t Score(const strong::Network& net, const strong::Position& p) {
+std::int64_t Score(const strong::Network& net, const strong::Board& p) {
     strong::Accumulator acc;
     strong::RefreshAccumulator(net, p, acc);
     return strong::OutputSumScalar(net, acc.sums[p.side].data(), acc.sums[p.side ^ 1].data());
@@ -44,7 +44,7 @@ class StrongNetwork : public StrongBoardTest {};
 TEST_F(StrongNetwork, KeptSumsEqualTheBoardsOverRandomGames) {
     const auto net = RandomNetwork(7);
     auto stack = std::make_unique<strong::LegacyStack>();
-    strong::Position& pos = Board();
+    strong::Board& pos = Board();
     std::mt19937 random(99);
     const char* starts[] = {START_FEN,
                             "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -119,13 +119,13 @@ TEST_F(StrongNetwork, MirroredPositionsScoreAlike) {
     const char* fens[] = {START_FEN, "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 9",
                           "2kr3r/ppp2ppp/2n5/2b1P3/8/2P2N2/P4PPP/R1B2RK1 b - - 3 16",
                           "8/5pk1/6p1/1P6/P7/6P1/5PK1/8 w - - 0 40", "4k3/8/8/8/8/8/4p3/3NK3 b - - 0 60"};
-    strong::Position& pos = Board();
+    strong::Board& pos = Board();
     for (const char* fen : fens) {
         SCOPED_TRACE(fen);
         LoadFenText(fen);
         strong::LoadGamePosition(pos);
         const std::int64_t score = Score(*net, pos);
-        const strong::Position original = pos;
+        const strong::Board original = pos;
         strong::ClearPosition(pos);
         for (int sq = 0; sq < 64; ++sq)
             if (const int piece = original.squares[sq])

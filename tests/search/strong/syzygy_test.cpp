@@ -16,12 +16,12 @@
 
 #include "book/own/probe.h"
 #include "frontend/fen.h"
+#include "search/searcher.h"
 #include "search/strong/position/game_position.h"
 #include "search/strong/position/movegen.h"
-#include "search/strong/strong.h"
 #include "search/strong/syzygy/tablebases.h"
 #include "search/strong/syzygy/tb_table.h"
-#include "search/threads.h"
+#include "search/strong/think.h"
 #include "tests/support/engine_pipe.h"
 #include "tests/support/strong_board_fixture.h"
 
@@ -48,7 +48,7 @@ protected:
         syzygy::LoadTables("");
         loaded_.clear();
     }
-    static strong::Position& Fen(const std::string& fen) {
+    static strong::Board& Fen(const std::string& fen) {
         LoadFenText(fen.c_str());
         strong::LoadGamePosition(Board());
         return Board();
@@ -103,7 +103,7 @@ struct Placer {
         state ^= state << 17;
         return int(state % std::uint64_t(n));
     }
-    bool Place(const syzygy::Material& m, strong::Position& p) {
+    bool Place(const syzygy::Material& m, strong::Board& p) {
         for (;;) {
             strong::ClearPosition(p);
             const int swap = Next(2);
@@ -136,7 +136,7 @@ std::vector<syzygy::Material> Materials() {
 }
 
 // The result after a move: mate and stalemate by the rules, the rest from the tables.
-bool ResultAfter(strong::Position& p, int& wdl) {
+bool ResultAfter(strong::Board& p, int& wdl) {
     strong::MoveList replies;
     if (strong::GenerateLegal(p, replies.moves.data()) == 0) {
         wdl = InCheck(p) ? -2 : 0;
@@ -153,7 +153,7 @@ int WithoutRule(int wdl) { return (wdl > 0) - (wdl < 0); }
 TEST_F(Syzygy, ResultIsTheBestOfTheMovesResults) {
     constexpr int PER_MATERIAL = 3000;
     Placer r{0x2545F4914F6CDD1DULL};
-    strong::Position& p = Board();
+    strong::Board& p = Board();
     int materials = 0, cursed = 0;
     for (const syzygy::Material& m : Materials()) {
         SCOPED_TRACE(syzygy::MaterialName(m));
@@ -186,7 +186,7 @@ TEST_F(Syzygy, ResultIsTheBestOfTheMovesResults) {
     EXPECT_GT(cursed, 0);
 }
 
-std::string FenOf(const strong::Position& p) {
+std::string FenOf(const strong::Board& p) {
     std::string fen;
     for (int rank = 7; rank >= 0; --rank) {
         int empty = 0;
@@ -214,7 +214,7 @@ std::string FenOf(const strong::Position& p) {
 TEST_F(Syzygy, DtzStepsDownAlongTheRootsLine) {
     constexpr int PER_MATERIAL = 200;
     Placer r{0x9E3779B97F4A7C15ULL};
-    strong::Position& p = Board();
+    strong::Board& p = Board();
     int lines = 0, plies = 0;
     for (const syzygy::Material& m : Materials()) {
         SCOPED_TRACE(syzygy::MaterialName(m));
@@ -228,7 +228,7 @@ TEST_F(Syzygy, DtzStepsDownAlongTheRootsLine) {
             const int start = p.sp, first_dtz = dtz;
             for (int ply = 0;; ++ply) {
                 ASSERT_LE(ply, first_dtz + 1) << "no capture, pawn move or mate within the DTZ";
-                std::vector<strong::Move> moves(1152);
+                std::vector<strong::Move16> moves(1152);
                 moves.resize(std::size_t(strong::GenerateLegal(p, moves.data())));
                 if (moves.empty()) {
                     ASSERT_TRUE(InCheck(p) && ply % 2 == 1) << "the line ends in mate of the loser";
@@ -237,7 +237,7 @@ TEST_F(Syzygy, DtzStepsDownAlongTheRootsLine) {
                 const syzygy::RootVerdict verdict = syzygy::RankRootMoves(p, moves, true);
                 ASSERT_TRUE(verdict.ranked);
                 ASSERT_EQ(verdict.score, ply % 2 == 0 ? TB_WIN_SCORE : -TB_WIN_SCORE);
-                const strong::Move move = moves.front();
+                const strong::Move16 move = moves.front();
                 const bool zeroing = strong::IsCapture(p, move) || strong::TypeOf(strong::MovedPiece(p, move)) == PAWN;
                 strong::DoMove(p, move);
                 ++plies;
@@ -382,7 +382,7 @@ TEST_F(Syzygy, AgreesWithStockfish) {
     if (access(stockfish, X_OK) != 0) GTEST_SKIP() << "no " << stockfish;
     constexpr int PER_MATERIAL = 100;
     Placer r{0xD1B54A32D192ED03ULL};
-    strong::Position& p = Board();
+    strong::Board& p = Board();
     std::vector<std::string> fens;
     std::vector<int> results;
     for (const Known& k : KNOWN) {
@@ -442,11 +442,11 @@ TEST_F(Syzygy, AgreesWithStockfish) {
 TEST_F(Syzygy, TablesSharedByFourThreads) {
     constexpr int THREADS = 4, POSITIONS = 400;
     syzygy::LoadTables(TABLES);
-    std::vector<std::unique_ptr<strong::Position>> boards;
+    std::vector<std::unique_ptr<strong::Board>> boards;
     std::vector<std::vector<int>> answers(THREADS);
     const std::vector<syzygy::Material> materials = Materials();
     std::vector<std::thread> threads;
-    for (int t = 0; t < THREADS; ++t) boards.push_back(std::make_unique<strong::Position>());
+    for (int t = 0; t < THREADS; ++t) boards.push_back(std::make_unique<strong::Board>());
     for (int t = 0; t < THREADS; ++t)
         threads.emplace_back([&, t] {
             Placer r{0x5851F42D4C957F2DULL};
@@ -468,7 +468,7 @@ TEST_F(Syzygy, TablesSharedByFourThreads) {
     limits.depth = 12;
     limits.nodes = 200000;
     long long hits = 0;
-    const StrongResult result = StrongThink(limits, [&](const StrongInfo& info) { hits = info.tbhits; });
+    const strong::Result result = strong::Think(limits, [&](const strong::Info& info) { hits = info.tbhits; });
     SetSearchThreads(1);
     EXPECT_TRUE(IsLegalMove(result.best));
     EXPECT_GT(hits, 0);

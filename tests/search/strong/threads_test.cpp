@@ -8,9 +8,8 @@
 #include "bench/strong_bench_run.h"
 #include "book/own/probe.h"
 #include "frontend/init.h"
-#include "search/abort.h"
-#include "search/strong/strong.h"
-#include "search/threads.h"
+#include "search/searcher.h"
+#include "search/strong/think.h"
 #include "tests/frontend/xboard_driver.h"
 #include "tests/support/engine_fixture.h"
 
@@ -38,7 +37,7 @@ TEST_F(StrongThreadsTest, EveryThreadCountPlaysLegalMovesAndLeavesThePosition) {
             GoLimits limits;
             limits.depth = 7;
             limits.nodes = 60000;
-            const StrongResult r = StrongThink(limits, nullptr);
+            const strong::Result r = strong::Think(limits, nullptr);
             EXPECT_EQ(hash, key);
             EXPECT_EQ(ply, 0);
             EXPECT_TRUE(IsLegalMove(r.best)) << MoveToText(r.best);
@@ -52,9 +51,9 @@ TEST_F(StrongThreadsTest, AStopFromAnotherThreadEndsEveryThread) {
     LoadFenText("r1bq1rk1/pp2bppp/2n1pn2/2pp4/2PP4/2N1PN2/PP2BPPP/R1BQ1RK1 w - - 0 8");
     GoLimits limits;
     limits.infinite = true;
-    StrongResult r;
+    strong::Result r;
     abort_search = false;
-    std::thread search([&] { r = StrongThink(limits, nullptr); });
+    std::thread search([&] { r = strong::Think(limits, nullptr); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const auto stop = std::chrono::steady_clock::now();
     abort_search = true;

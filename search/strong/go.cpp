@@ -1,4 +1,4 @@
-#include "search/strong/strong_go.h"
+#include "search/strong/go.h"
 
 #include <array>
 
@@ -6,15 +6,17 @@
 
 #include "search/root_moves.h"
 #include "search/strong/strength.h"
-#include "search/strong/strong.h"
-#include "search/strong/strong_tt.h"
+#include "search/strong/table.h"
+#include "search/strong/think.h"
 
-SearchOutcome StrongGo(const GoLimits& limits, ReportSink report) {
+namespace strong {
+
+SearchOutcome Go(const GoLimits& limits, ReportSink report) {
     IterationReport last{};  // the last best line sent
     std::array<std::uint32_t, 2> last_moves{};
-    StrongReport sink;
+    Report sink;
     if (report) {
-        sink = [report, &last, &last_moves](const StrongInfo& i) {
+        sink = [report, &last, &last_moves](const Info& i) {
             const IterationReport line{i.depth,
                                        i.seldepth,
                                        i.score,
@@ -30,13 +32,13 @@ SearchOutcome StrongGo(const GoLimits& limits, ReportSink report) {
             if (i.rank > 1 || i.played) return;
             // A bound's line is the last the interface shows too, but its score is no
             // iteration's: the line of a move played after it takes the last exact score.
-            if (i.bound == ScoreBound::EXACT) last = line;
+            if (i.bound == Bound::EXACT) last = line;
             last_moves = {i.pv_length > 0 ? i.pv[0] : 0, i.pv_length > 1 ? i.pv[1] : 0};
         };
     }
     const std::uint32_t start = GetMs();
     const RootMoveScope root_moves(limits.search_moves);
-    const StrongResult r = StrongThink(limits, sink);
+    const Result r = Think(limits, sink);
     // A move taken from the unfinished iteration gets a line of its own, so that the last line
     // the interface shows begins with the move played. Its score is the last finished
     // iteration's: the unfinished one has none yet.
@@ -53,9 +55,11 @@ SearchOutcome StrongGo(const GoLimits& limits, ReportSink report) {
     return SearchOutcome{r.best, r.ponder};
 }
 
-void StrongNewGame() {
-    ClearStrongSearch();
-    strong::NextStrengthGame();
+void NewGame() {
+    ClearSearch();
+    NextStrengthGame();
 }
 
-bool ResizeStrong(int megabytes) { return SetStrongTableSize(megabytes); }
+bool Resize(int megabytes) { return SetTableSize(megabytes); }
+
+}  // namespace strong

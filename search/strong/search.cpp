@@ -4,18 +4,17 @@
 #include <cmath>
 #include <mutex>
 
-#include "search/abort.h"
 #include "search/clock.h"
-#include "search/leaf_cap.h"
 #include "search/score.h"
+#include "search/searcher.h"
+#include "search/strong/evaluation/evaluate.h"
 #include "search/strong/evaluation/network_eval.h"
-#include "search/strong/evaluation/strong_eval.h"
 #include "search/strong/picker.h"
 #include "search/strong/position/game_position.h"
 #include "search/strong/search_params.h"
 #include "search/strong/see.h"
-#include "search/strong/strong_tt.h"
 #include "search/strong/syzygy/tablebases.h"
+#include "search/strong/table.h"
 #include "search/strong/worker.h"
 #include "settings/settings.h"
 
@@ -44,7 +43,7 @@ void FillReductions() {
                 int(LMR_BASE / 100.0 + std::log(double(d)) * std::log(double(m)) / (LMR_DIVISOR / 100.0));
 }
 
-bool HasPieces(const Position& p, int color) { return p.colors[color] & ~(p.pieces[PAWN] | p.pieces[KING]); }
+bool HasPieces(const Board& p, int color) { return p.colors[color] & ~(p.pieces[PAWN] | p.pieces[KING]); }
 
 // The main thread looks at the clock, the node budget and the driver's stop; every thread
 // follows the shared stop flag.
@@ -66,43 +65,43 @@ void Poll(Worker& w) {
     if (s.stop.load(std::memory_order_relaxed)) w.stopped = true;
 }
 
-void UpdatePv(Worker& w, int ply, Move m) {
+void UpdatePv(Worker& w, int ply, Move16 m) {
     w.pv[ply][ply] = m;
     for (int j = ply + 1; j < w.pv_length[ply + 1]; ++j) w.pv[ply][j] = w.pv[ply + 1][j];
     w.pv_length[ply] = w.pv_length[ply + 1];
 }
 
-inline bool BoundAllows(const StrongEntry& e, int score, int alpha, int beta) {
-    return e.bound == BOUND_EXACT || (e.bound == BOUND_LOWER && score >= beta) ||
-           (e.bound == BOUND_UPPER && score <= alpha);
+inline bool BoundAllows(const TableEntry& e, int score, int alpha, int beta) {
+    return e.bound == Bound::EXACT || (e.bound == Bound::LOWER && score >= beta) ||
+           (e.bound == Bound::UPPER && score <= alpha);
 }
 
 int Reduction(int depth, int move_number) {
     return reductions[depth < 63 ? depth : 63][move_number < 63 ? move_number : 63];
 }
 
-inline int CaptureGain(const Position& p, Move m) {
+inline int CaptureGain(const Board& p, Move16 m) {
     return Flag(m) == FLAG_EN_PASSANT ? see_value[PAWN] : see_value[TypeOf(p.squares[To(m)])];
 }
 
-bool IsRootMove(const Worker& w, Move m) {
-    for (Move r : w.root_excluded)
+bool IsRootMove(const Worker& w, Move16 m) {
+    for (Move16 r : w.root_excluded)
         if (r == m) return false;
-    for (Move r : w.shared->root_moves)
+    for (Move16 r : w.shared->root_moves)
         if (r == m) return true;
     return false;
 }
 
 // A quiet move caused a cut-off: it becomes a killer and the counter-move, and it gains history
 // while the quiet moves tried before it lose some.
-void RewardQuiet(Worker& w, int ply, Move best, int depth, const Move* tried, int tried_count) {
+void RewardQuiet(Worker& w, int ply, Move16 best, int depth, const Move16* tried, int tried_count) {
     Histories& h = w.histories;
     auto& killers = h.killers[ply];
     if (killers[0] != best) {
         killers[1] = killers[0];
         killers[0] = best;
     }
-    const Move previous = w.frames[ply].move;
+    const Move16 previous = w.frames[ply].move;
     if (previous != NO_MOVE) h.counter[w.pos.squares[To(previous)]][To(previous)] = best;
     const int bonus = std::min(depth * depth * HISTORY_BONUS_SCALE, HISTORY_BONUS_MAX);
     auto& table = h.butterfly[w.pos.side];
@@ -111,7 +110,7 @@ void RewardQuiet(Worker& w, int ply, Move best, int depth, const Move* tried, in
         if (tried[i] != best) Nudge(table[From(tried[i])][To(tried[i])], -bonus);
 }
 
-void AnnounceRootMove(const Worker& w, Move m, int number) {
+void AnnounceRootMove(const Worker& w, Move16 m, int number) {
     SharedSearch& s = *w.shared;
     if (w.index != 0 || !s.root_move) return;
     const std::uint32_t now = GetMs();
@@ -122,8 +121,8 @@ void AnnounceRootMove(const Worker& w, Move m, int number) {
 
 // The child's table bucket is fetched before the move is made, from the key it will have, so
 // that the fetch runs while the board changes. Moves pruned unmade cost no fetch.
-void MakeSearchMove(Worker& w, int ply, Move m) {
-    PrefetchStrong(KeyAfter(w.pos, m));
+void MakeSearchMove(Worker& w, int ply, Move16 m) {
+    PrefetchTable(KeyAfter(w.pos, m));
     DoMove(w.pos, m);
     w.frames[ply + 1].move = m;
     w.frames[ply + 1].after_null = false;
@@ -136,7 +135,7 @@ enum class TableBound { NONE, EXACT, LOWER, UPPER };
 
 TableBound ProbeTables(Worker& w, int depth, int ply, int& score) {
     const SharedSearch& s = *w.shared;
-    const Position& pos = w.pos;
+    const Board& pos = w.pos;
     const int pieces = PopCount(Occupied(pos));
     if (pieces > s.tb_pieces || (pieces == s.tb_pieces && depth < s.tb_depth)) return TableBound::NONE;
     if (Current(pos).fifty != 0 || Current(pos).castle != 0) return TableBound::NONE;
@@ -164,7 +163,7 @@ void InitReductions() { std::call_once(reductions_once, FillReductions); }
 void RefillReductions() { FillReductions(); }
 
 int Quiesce(Worker& w, int ply, int alpha, int beta, int depth) {
-    Position& pos = w.pos;
+    Board& pos = w.pos;
     ++w.nodes;
     ++w.qnodes;
     Poll(w);
@@ -174,11 +173,11 @@ int Quiesce(Worker& w, int ply, int alpha, int beta, int depth) {
     // Deep in the captures a check no longer gets every reply: on a board crowded with queens
     // the evasions of evasions would never end.
     const bool in_check = InCheck(pos) && depth > -QUIESCENCE_EVASION_PLIES;
-    if (ply >= MAX_SEARCH_PLY - 1 || w.qnodes - w.leaf_qnodes_start > leaf_qnode_cap) return StaticEval(w);
+    if (ply >= MAX_SEARCH_PLY - 1 || w.qnodes - w.leaf_qnodes_start > settings.leaf_qnode_cap) return StaticEval(w);
 
     // Step 1. The table, at depth 0.
-    StrongEntry e;
-    const bool hit = ProbeStrong(Current(pos).key, e);
+    TableEntry e;
+    const bool hit = ProbeTable(Current(pos).key, e);
     if (hit) {
         const int score = ScoreFromTable(e.score, ply);
         if (BoundAllows(e, score, alpha, beta)) return score;
@@ -197,9 +196,9 @@ int Quiesce(Worker& w, int ply, int alpha, int beta, int depth) {
     MovePicker mp;
     StartQuiescencePicker(mp, pos, w.histories, hit ? e.move : NO_MOVE, in_check);
     const int original_alpha = alpha;
-    Move best_move = NO_MOVE;
+    Move16 best_move = NO_MOVE;
     int legal = 0;
-    for (Move m; (m = NextMove(mp)) != NO_MOVE;) {
+    for (Move16 m; (m = NextMove(mp)) != NO_MOVE;) {
         if (!IsLegal(pos, m)) continue;
         if (!in_check && !IsPromotion(m)) {
             if (stand_pat + CaptureGain(pos, m) + DELTA_MARGIN <= alpha) continue;
@@ -222,13 +221,13 @@ int Quiesce(Worker& w, int ply, int alpha, int beta, int depth) {
         }
     }
     if (in_check && legal == 0) return ply - MATE_SCORE;
-    const int bound = best >= beta ? BOUND_LOWER : best > original_alpha ? BOUND_EXACT : BOUND_UPPER;
-    StoreStrong(Current(pos).key, best_move, ScoreToTable(best, ply), in_check ? 0 : stand_pat, 0, bound);
+    const Bound bound = best >= beta ? Bound::LOWER : best > original_alpha ? Bound::EXACT : Bound::UPPER;
+    StoreTable(Current(pos).key, best_move, ScoreToTable(best, ply), in_check ? 0 : stand_pat, 0, bound);
     return best;
 }
 
 int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
-    Position& pos = w.pos;
+    Board& pos = w.pos;
     const bool root = ply == 0;
     const bool pv_node = beta - alpha > 1;
     w.pv_length[ply] = ply;
@@ -251,9 +250,9 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
     }
 
     // Step 2. The table: its move first, and its score where the bound settles the node.
-    StrongEntry e;
-    const bool hit = ProbeStrong(Current(pos).key, e);
-    const Move tt_move = hit ? e.move : NO_MOVE;
+    TableEntry e;
+    const bool hit = ProbeTable(Current(pos).key, e);
+    const Move16 tt_move = hit ? e.move : NO_MOVE;
     if (hit && !pv_node && e.depth >= depth) {
         const int score = ScoreFromTable(e.score, ply);
         if (BoundAllows(e, score, alpha, beta)) return score;
@@ -305,10 +304,10 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
     StartPicker(mp, pos, w.histories, tt_move, ply, w.frames[ply].move);
     const int original_alpha = alpha;
     int best = tb_floor, legal = 0, tried_count = 0;
-    Move best_move = NO_MOVE;
-    std::array<Move, MAX_TRIED_QUIETS> tried;
+    Move16 best_move = NO_MOVE;
+    std::array<Move16, MAX_TRIED_QUIETS> tried;
     const bool may_prune = !root && !in_check;
-    for (Move m; (m = NextMove(mp)) != NO_MOVE;) {
+    for (Move16 m; (m = NextMove(mp)) != NO_MOVE;) {
         if (!IsLegal(pos, m)) continue;
         if (root && !IsRootMove(w, m)) continue;
         const int order = mp.order;
@@ -380,8 +379,8 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
     best = std::min(best, tb_ceiling);
     // A root searched without some of its moves has no value of its own to keep.
     if (root && !w.root_excluded.empty()) return best;
-    const int bound = best >= beta ? BOUND_LOWER : best > original_alpha ? BOUND_EXACT : BOUND_UPPER;
-    StoreStrong(Current(pos).key, best_move, ScoreToTable(best, ply), in_check ? 0 : eval, depth, bound);
+    const Bound bound = best >= beta ? Bound::LOWER : best > original_alpha ? Bound::EXACT : Bound::UPPER;
+    StoreTable(Current(pos).key, best_move, ScoreToTable(best, ply), in_check ? 0 : eval, depth, bound);
     return best;
 }
 

@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "search/strong/evaluation/active_network.h"
+#include "search/strong/evaluation/evaluate.h"
 #include "search/strong/evaluation/network_eval.h"
-#include "search/strong/evaluation/strong_eval.h"
-#include "search/strong/evaluation/strong_terms.h"
-#include "search/strong/evaluation/strong_trace.h"
+#include "search/strong/evaluation/terms.h"
+#include "search/strong/evaluation/trace.h"
 #include "search/strong/position/attacks.h"
 #include "search/strong/position/game_position.h"
-#include "search/strong/strong.h"
+#include "search/strong/think.h"
 #include "settings/settings.h"
 
-using namespace strong;
+namespace strong {
 
 namespace {
 
@@ -21,26 +21,26 @@ std::string Pair(int mg, int eg) { return std::to_string(mg) + " " + std::to_str
 
 }  // namespace
 
-std::vector<std::string> ExplainStrongEvaluation() {
+std::vector<std::string> ExplainEvaluation() {
     InitAttacks();
-    InitStrongEval();
+    InitEval();
     InitNetwork();
-    const auto p = std::make_unique<Position>();
+    const auto p = std::make_unique<Board>();
     LoadGamePosition(*p);
-    StrongTrace t;
+    Trace t;
     TraceEvaluation(*p, t);
     std::vector<std::string> lines = {"eval terms in centipawns, middlegame endgame, for White and for Black"};
     // The named terms one by one, the piece-square tables summed.
     Phased placement[2] = {};
-    for (int term = 0; term < STRONG_TERM_COUNT; ++term) {
-        const Phased w = strong_weights[std::size_t(term)];
+    for (int term = 0; term < TERM_COUNT; ++term) {
+        const Phased w = term_weights[std::size_t(term)];
         const auto& n = t.count[std::size_t(term)];
         if (term >= NAMED_TERM_COUNT) {
             for (int c = WHITE; c <= BLACK; ++c) placement[c].mg += n[c] * w.mg, placement[c].eg += n[c] * w.eg;
             continue;
         }
         if (n[WHITE] == 0 && n[BLACK] == 0) continue;
-        lines.push_back(std::string("eval ") + strong_term_names[std::size_t(term)] + " white " +
+        lines.push_back(std::string("eval ") + term_names[std::size_t(term)] + " white " +
                         Pair(n[WHITE] * w.mg, n[WHITE] * w.eg) + " black " + Pair(n[BLACK] * w.mg, n[BLACK] * w.eg));
     }
     lines.push_back("eval PLACEMENT white " + Pair(placement[WHITE].mg, placement[WHITE].eg) + " black " +
@@ -62,3 +62,5 @@ std::vector<std::string> ExplainStrongEvaluation() {
                     std::to_string(settings.network_share) + ")");
     return lines;
 }
+
+}  // namespace strong

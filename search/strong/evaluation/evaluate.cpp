@@ -1,10 +1,10 @@
-#include "search/strong/evaluation/strong_eval.h"
+#include "search/strong/evaluation/evaluate.h"
 
 #include <mutex>
 #include <string>
 
 #include "search/strong/evaluation/active_network.h"
-#include "search/strong/evaluation/strong_trace.h"
+#include "search/strong/evaluation/trace.h"
 
 namespace strong {
 
@@ -14,14 +14,14 @@ namespace {
 struct ScoreSink {
     std::array<Phased, 2> total{};
     void Add(int color, int term, int times = 1) {
-        total[color].mg += strong_weights[term].mg * times;
-        total[color].eg += strong_weights[term].eg * times;
+        total[color].mg += term_weights[term].mg * times;
+        total[color].eg += term_weights[term].eg * times;
     }
     void KingAttack(int color, int value) { total[color].mg += value; }
 };
 
 struct TraceSink {
-    StrongTrace& trace;
+    Trace& trace;
     void Add(int color, int term, int times = 1) { trace.count[term][color] += times; }
     void KingAttack(int color, int value) { trace.king_attack[color] = value; }
 };
@@ -48,7 +48,7 @@ static_assert(passed_span[WHITE][8] ==
               (SquareBB(16) | SquareBB(17) | SquareBB(24) | SquareBB(25) | SquareBB(32) | SquareBB(33) | SquareBB(40) |
                SquareBB(41) | SquareBB(48) | SquareBB(49) | SquareBB(56) | SquareBB(57)));
 
-Bitboard PawnAttacks(const Position& p, int color) {
+Bitboard PawnAttacks(const Board& p, int color) {
     const Bitboard pawns = Pieces(p, color, PAWN);
     if (color == WHITE) return ((pawns << 7) & ~FILE_H_BB) | ((pawns << 9) & ~FILE_A_BB);
     return ((pawns >> 9) & ~FILE_H_BB) | ((pawns >> 7) & ~FILE_A_BB);
@@ -60,15 +60,15 @@ void FillPsq() {
     for (int color = WHITE; color <= BLACK; ++color)
         for (int type = PAWN; type <= KING; ++type)
             for (int sq = 0; sq < 64; ++sq) {
-                const Phased place = strong_weights[PstTerm(type, TableIndex(sq, color))];
-                const Phased value = type == KING ? Phased{0, 0} : strong_weights[PieceValueTerm(type)];
+                const Phased place = term_weights[PstTerm(type, TableIndex(sq, color))];
+                const Phased value = type == KING ? Phased{0, 0} : term_weights[PieceValueTerm(type)];
                 const int sign = color == WHITE ? 1 : -1;
                 psq_table[MakePiece(color, type)][sq] = {sign * (value.mg + place.mg), sign * (value.eg + place.eg)};
             }
 }
 
 // Material and placement, which the board otherwise keeps summed as pieces move.
-void Placement(const Position& p, TraceSink& out, int color) {
+void Placement(const Board& p, TraceSink& out, int color) {
     for (int piece = PAWN; piece <= KING; ++piece) {
         Bitboard pieces = Pieces(p, color, piece);
         while (pieces) {
@@ -81,7 +81,7 @@ void Placement(const Position& p, TraceSink& out, int color) {
 
 // Mobility, rooks on open files, and the pressure on the enemy king's surroundings.
 template <typename Sink>
-void Activity(const Position& p, Sink& out, int color) {
+void Activity(const Board& p, Sink& out, int color) {
     const Bitboard occupied = Occupied(p);
     const Bitboard area = ~p.colors[color] & ~PawnAttacks(p, color ^ 1);
     const int enemy_king = KingOf(p, color ^ 1);
@@ -109,7 +109,7 @@ void Activity(const Position& p, Sink& out, int color) {
 }
 
 template <typename Sink>
-void Pawns(const Position& p, Sink& out, int color) {
+void Pawns(const Board& p, Sink& out, int color) {
     const Bitboard own = Pieces(p, color, PAWN);
     const Bitboard enemy = Pieces(p, color ^ 1, PAWN);
     Bitboard pawns = own;
@@ -125,7 +125,7 @@ void Pawns(const Position& p, Sink& out, int color) {
 
 // Pawns on the three files in front of a king that has left the centre.
 template <typename Sink>
-void Shelter(const Position& p, Sink& out, int color) {
+void Shelter(const Board& p, Sink& out, int color) {
     const int king = KingOf(p, color);
     if (king == NO_SQUARE) return;
     const int f = File(king);
@@ -141,7 +141,7 @@ void Shelter(const Position& p, Sink& out, int color) {
 
 // Everything but material and placement.
 template <typename Sink>
-void Terms(const Position& p, Sink& out) {
+void Terms(const Board& p, Sink& out) {
     for (int c = WHITE; c <= BLACK; ++c) {
         Activity(p, out, c);
         Pawns(p, out, c);
@@ -150,7 +150,7 @@ void Terms(const Position& p, Sink& out) {
 }
 
 // Without pawns, a lead of less than a rook rarely wins.
-bool LoneMinor(const Position& p, int color) {
+bool LoneMinor(const Board& p, int color) {
     const Bitboard own = p.colors[color];
     return !Pieces(p, color, PAWN) && PopCount(own & ~p.pieces[KING]) <= 1 &&
            !(own & (p.pieces[ROOK] | p.pieces[QUEEN]));
@@ -162,25 +162,25 @@ int Blend(int mg, int eg, int phase, const std::array<bool, 2>& lone_minor, int 
     if (lone_minor[value > 0 ? WHITE : BLACK]) value /= 16;
     value = to_move == WHITE ? value : -value;
     value += TEMPO;
-    return value > STRONG_EVAL_LIMIT ? STRONG_EVAL_LIMIT : value < -STRONG_EVAL_LIMIT ? -STRONG_EVAL_LIMIT : value;
+    return value > EVAL_LIMIT ? EVAL_LIMIT : value < -EVAL_LIMIT ? -EVAL_LIMIT : value;
 }
 
 std::once_flag init_once;
 
 }  // namespace
 
-void InitStrongEval() {
+void InitEval() {
     std::call_once(init_once, FillPsq);
     InitNetwork();
 }
 
-int Phase(const Position& p) {
+int Phase(const Board& p) {
     int phase = 0;
     for (int piece = KNIGHT; piece <= QUEEN; ++piece) phase += phase_weight[piece] * PopCount(p.pieces[piece]);
     return phase < PHASE_FULL ? phase : PHASE_FULL;
 }
 
-int Evaluate(const Position& p) {
+int Evaluate(const Board& p) {
     ScoreSink sums;
     Terms(p, sums);
     // Material and placement come summed by the board, White minus Black.
@@ -189,8 +189,8 @@ int Evaluate(const Position& p) {
     return Blend(mg, eg, Phase(p), {LoneMinor(p, WHITE), LoneMinor(p, BLACK)}, p.side);
 }
 
-void TraceEvaluation(const Position& p, StrongTrace& t) {
-    t = StrongTrace{};
+void TraceEvaluation(const Board& p, Trace& t) {
+    t = Trace{};
     TraceSink sink{t};
     for (int c = WHITE; c <= BLACK; ++c) Placement(p, sink, c);
     Terms(p, sink);
@@ -199,22 +199,22 @@ void TraceEvaluation(const Position& p, StrongTrace& t) {
     t.side = p.side;
 }
 
-}  // namespace strong
-
-int EvaluateTrace(const StrongTrace& t, const std::array<Phased, STRONG_TERM_COUNT>& weights) {
+int EvaluateTrace(const Trace& t, const std::array<Phased, TERM_COUNT>& weights) {
     int mg = t.king_attack[WHITE] - t.king_attack[BLACK], eg = 0;
-    for (int term = 0; term < STRONG_TERM_COUNT; ++term) {
+    for (int term = 0; term < TERM_COUNT; ++term) {
         const int n = t.count[term][WHITE] - t.count[term][BLACK];
         mg += n * weights[term].mg;
         eg += n * weights[term].eg;
     }
-    return strong::Blend(mg, eg, t.phase, t.lone_minor, t.side);
+    return Blend(mg, eg, t.phase, t.lone_minor, t.side);
 }
 
-std::string StrongTermName(int term) {
-    if (term < NAMED_TERM_COUNT) return strong_term_names[term];
+std::string TermName(int term) {
+    if (term < NAMED_TERM_COUNT) return term_names[term];
     static constexpr const char* pieces[] = {"", "pawn", "knight", "bishop", "rook", "queen", "king"};
     const int piece = (term - NAMED_TERM_COUNT) / 64 + PAWN, entry = (term - NAMED_TERM_COUNT) % 64;
     const int sq = entry ^ 56;  // the square a white piece reads this entry from
     return std::string(pieces[piece]) + "_pst[" + char('a' + File(sq)) + char('1' + Rank(sq)) + "]";
 }
+
+}  // namespace strong

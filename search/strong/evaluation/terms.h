@@ -7,22 +7,24 @@
 
 #include "board/types.h"
 #include "search/strong/evaluation/phased.h"
-#include "search/strong/evaluation/strong_weights.h"
+#include "search/strong/evaluation/weights.h"
 
-enum StrongTerm : int {
+namespace strong {
+
+enum Term : int {
 #define STRONG_TERM_ID(name, mg, eg) name,
     STRONG_TERMS(STRONG_TERM_ID)
 #undef STRONG_TERM_ID
         NAMED_TERM_COUNT
 };
 
-inline constexpr std::array<const char*, NAMED_TERM_COUNT> strong_term_names = {
+inline constexpr std::array<const char*, NAMED_TERM_COUNT> term_names = {
 #define STRONG_TERM_NAME(name, mg, eg) #name,
     STRONG_TERMS(STRONG_TERM_NAME)
 #undef STRONG_TERM_NAME
 };
 
-inline constexpr std::array<Phased, NAMED_TERM_COUNT> strong_terms = {{
+inline constexpr std::array<Phased, NAMED_TERM_COUNT> term_values = {{
 #define STRONG_TERM_VALUE(name, mg, eg) {mg, eg},
     STRONG_TERMS(STRONG_TERM_VALUE)
 #undef STRONG_TERM_VALUE
@@ -30,7 +32,7 @@ inline constexpr std::array<Phased, NAMED_TERM_COUNT> strong_terms = {{
 
 // Flat indices: a piece-square entry of piece type 1..6 follows the named terms.
 inline constexpr int PST_TERMS = 6 * 64;
-inline constexpr int STRONG_TERM_COUNT = NAMED_TERM_COUNT + PST_TERMS;
+inline constexpr int TERM_COUNT = NAMED_TERM_COUNT + PST_TERMS;
 constexpr int PstTerm(int piece, int entry) { return NAMED_TERM_COUNT + (piece - PAWN) * 64 + entry; }
 constexpr int PieceValueTerm(int piece) { return PAWN_VALUE + piece - PAWN; }
 constexpr int PassedPawnTerm(int own_rank) { return PASSED_PAWN_2 + own_rank - 1; }
@@ -39,17 +41,17 @@ static_assert(PieceValueTerm(QUEEN) == QUEEN_VALUE && PassedPawnTerm(6) == PASSE
 static_assert(MobilityTerm(QUEEN) == QUEEN_MOBILITY);
 
 // Every weight as the flat index reads it.
-constexpr std::array<Phased, STRONG_TERM_COUNT> MakeStrongWeights() {
-    std::array<Phased, STRONG_TERM_COUNT> w{};
-    for (int t = 0; t < NAMED_TERM_COUNT; ++t) w[t] = strong_terms[t];
+constexpr std::array<Phased, TERM_COUNT> MakeWeights() {
+    std::array<Phased, TERM_COUNT> w{};
+    for (int t = 0; t < NAMED_TERM_COUNT; ++t) w[t] = term_values[t];
     for (int piece = PAWN; piece <= KING; ++piece)
-        for (int entry = 0; entry < 64; ++entry) w[PstTerm(piece, entry)] = strong_pst[piece][entry];
+        for (int entry = 0; entry < 64; ++entry) w[PstTerm(piece, entry)] = pst_weights[piece][entry];
     return w;
 }
-inline constexpr std::array<Phased, STRONG_TERM_COUNT> strong_weights = MakeStrongWeights();
+inline constexpr std::array<Phased, TERM_COUNT> term_weights = MakeWeights();
 
 // "KNIGHT_MOBILITY", "knight_pst[e4]": the table entry by the square a white piece stands on.
-std::string StrongTermName(int term);
+std::string TermName(int term);
 
 // Not weights: the phase, the counts mobility is measured from, the king attack (its square
 // makes it no linear term) and the tempo, which is added after the phases are blended.
@@ -58,3 +60,5 @@ inline constexpr int PHASE_FULL = 24;
 inline constexpr std::array<int, 7> mobility_base = {0, 0, 4, 6, 7, 13, 0};
 inline constexpr std::array<int, 7> king_attack_weight = {0, 0, 2, 2, 3, 5, 0};
 inline constexpr int TEMPO = 10;
+
+}  // namespace strong

@@ -3,15 +3,15 @@
 #pragma once
 #include "search/strong/position/position.h"
 
-// Kept well inside the mate scores, so no static score can pass for a mate.
-inline constexpr int STRONG_EVAL_LIMIT = 5000;
-
 namespace strong {
 
+// Kept well inside the mate scores, so no static score can pass for a mate.
+inline constexpr int EVAL_LIMIT = 5000;
+
 // Fills the board's material and piece-square table; idempotent and safe from any thread.
-void InitStrongEval();
-int Evaluate(const Position& p);
+void InitEval();
+int Evaluate(const Board& p);
 // Game phase from 0 (bare kings and pawns) to 24 (all pieces on), for pruning margins.
-int Phase(const Position& p);
+int Phase(const Board& p);
 
 }  // namespace strong

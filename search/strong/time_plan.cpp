@@ -1,10 +1,12 @@
-#include "search/strong/strong_time.h"
+#include "search/strong/time_plan.h"
 
 #include <algorithm>
 #include <climits>
 
 #include "search/clock.h"
 #include "search/think.h"
+
+namespace strong {
 
 namespace {
 
@@ -56,17 +58,17 @@ bool Timed(const TimePlan& plan) { return plan.budget.hard_ms != UNLIMITED_MS; }
 }  // namespace
 
 // A harness's cap on every search's time holds here too, also over an infinite search.
-TimeBudget StrongBudget(const GoLimits& limits) {
+TimeBudget Budget(const GoLimits& limits) {
     const TimeBudget b = UncappedBudget(limits);
-    if (think_time_cap == INT_MAX) return b;
-    const std::uint32_t cap = std::uint32_t(std::max(think_time_cap, 1));
+    if (settings.think_time_cap == INT_MAX) return b;
+    const std::uint32_t cap = std::uint32_t(std::max(settings.think_time_cap, 1));
     const std::uint32_t hard = std::min(b.hard_ms, cap);
     return TimeBudget{std::min(b.soft_ms, hard), hard};
 }
 
 TimePlan PlanTime(const GoLimits& limits, std::uint32_t start_ms) {
     TimePlan plan;
-    plan.budget = StrongBudget(limits);
+    plan.budget = Budget(limits);
     plan.fixed = !limits.infinite && limits.move_time_ms >= 0;
     plan.start_ms = start_ms;
     return plan;
@@ -88,3 +90,5 @@ bool MayStartIteration(const TimePlan& plan, int best_changes) {
 bool HardLimitReached(const TimePlan& plan, std::uint32_t now) {
     return Timed(plan) && int(now - plan.start_ms) >= int(plan.budget.hard_ms);
 }
+
+}  // namespace strong

@@ -1,4 +1,4 @@
-#include "search/strong/strong_tt.h"
+#include "search/strong/table.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,14 +7,16 @@
 #include "platform/large_pages.h"
 #include "search/score.h"
 
-StrongBucket* strong_table = nullptr;
-std::size_t strong_buckets = 0;
-std::uint8_t strong_generation;
-int strong_table_mb = STRONG_TT_DEFAULT_MB;
+namespace strong {
+
+Bucket* tt_buckets = nullptr;
+std::size_t tt_bucket_count = 0;
+std::uint8_t tt_generation;
+int tt_mb = DEFAULT_TABLE_MB;
 
 namespace {
 
-inline StrongBucket& BucketOf(std::uint64_t key) { return strong_table[std::size_t(key & (strong_buckets - 1))]; }
+inline Bucket& BucketOf(std::uint64_t key) { return tt_buckets[std::size_t(key & (tt_bucket_count - 1))]; }
 
 constexpr int GENERATION_BITS = 6;
 constexpr std::uint8_t GENERATION_MASK = (1 << GENERATION_BITS) - 1;
@@ -27,21 +29,21 @@ inline void Save(std::uint64_t& word, std::uint64_t value) {
     std::atomic_ref<std::uint64_t>(word).store(value, std::memory_order_relaxed);
 }
 
-inline std::uint64_t Pack(std::uint16_t move, int score, int eval, int depth, int bound, int generation) {
+inline std::uint64_t Pack(std::uint16_t move, int score, int eval, int depth, Bound bound, int generation) {
     return std::uint64_t(move) | std::uint64_t(std::uint16_t(score)) << 16 | std::uint64_t(std::uint16_t(eval)) << 32 |
            std::uint64_t(std::clamp(depth, 0, 255)) << 48 | std::uint64_t(bound) << 56 |
            std::uint64_t(generation & GENERATION_MASK) << 58;
 }
 
-inline StrongEntry Unpack(std::uint64_t data) {
-    return StrongEntry{std::uint16_t(data), std::int16_t(data >> 16), std::int16_t(data >> 32), int((data >> 48) & 255),
-                       int((data >> 56) & 3)};
+inline TableEntry Unpack(std::uint64_t data) {
+    return TableEntry{std::uint16_t(data), std::int16_t(data >> 16), std::int16_t(data >> 32), int((data >> 48) & 255),
+                      Bound((data >> 56) & 3)};
 }
 inline int GenerationOf(std::uint64_t data) { return int(data >> 58); }
 
 // Deep entries of this search are worth keeping; anything older is worth less by its age.
 inline int Worth(std::uint64_t data) {
-    const int age = (strong_generation - GenerationOf(data)) & GENERATION_MASK;
+    const int age = (tt_generation - GenerationOf(data)) & GENERATION_MASK;
     return int((data >> 48) & 255) - 8 * age;
 }
 
@@ -49,81 +51,81 @@ inline int Worth(std::uint64_t data) {
 std::size_t BucketsFor(int mb) {
     const std::size_t bytes = std::size_t(mb < 1 ? 1 : mb) * 1024 * 1024;
     std::size_t buckets = 1;
-    while (buckets * 2 * sizeof(StrongBucket) <= bytes) buckets *= 2;
+    while (buckets * 2 * sizeof(Bucket) <= bytes) buckets *= 2;
     return buckets;
 }
 
 }  // namespace
 
-bool SetStrongTableSize(int megabytes) {
+bool SetTableSize(int megabytes) {
     const std::size_t buckets = BucketsFor(megabytes);
-    if (buckets != strong_buckets) {
-        auto* fresh = static_cast<StrongBucket*>(platform::AllocateLarge(buckets * sizeof(StrongBucket)));
+    if (buckets != tt_bucket_count) {
+        auto* fresh = static_cast<Bucket*>(platform::AllocateLarge(buckets * sizeof(Bucket)));
         if (!fresh) return false;
-        FreeStrongTable();
-        strong_table = fresh;
-        strong_buckets = buckets;
-        strong_generation = 0;
+        FreeTable();
+        tt_buckets = fresh;
+        tt_bucket_count = buckets;
+        tt_generation = 0;
     }
-    strong_table_mb = megabytes;
+    tt_mb = megabytes;
     return true;
 }
 
-void ResizeStrongTable() {
-    std::size_t buckets = BucketsFor(strong_table_mb);
-    if (strong_buckets == buckets) {
-        ClearStrongTable();
+void ResizeTable() {
+    std::size_t buckets = BucketsFor(tt_mb);
+    if (tt_bucket_count == buckets) {
+        ClearTable();
         return;
     }
-    FreeStrongTable();
+    FreeTable();
     // Short of memory, a smaller table still works; one bucket always fits.
     while (buckets > 1) {
-        strong_table = static_cast<StrongBucket*>(platform::AllocateLarge(buckets * sizeof(StrongBucket)));
-        if (strong_table) break;
+        tt_buckets = static_cast<Bucket*>(platform::AllocateLarge(buckets * sizeof(Bucket)));
+        if (tt_buckets) break;
         buckets /= 2;
     }
-    if (!strong_table) {
-        static StrongBucket last_resort;
-        strong_table = &last_resort;
+    if (!tt_buckets) {
+        static Bucket last_resort;
+        tt_buckets = &last_resort;
         buckets = 1;
     }
-    strong_buckets = buckets;
-    strong_generation = 0;
+    tt_bucket_count = buckets;
+    tt_generation = 0;
 }
 
-void FreeStrongTable() {
-    if (strong_buckets > 1) platform::FreeLarge(strong_table, strong_buckets * sizeof(StrongBucket));
-    strong_table = nullptr;
-    strong_buckets = 0;
+void FreeTable() {
+    if (tt_bucket_count > 1) platform::FreeLarge(tt_buckets, tt_bucket_count * sizeof(Bucket));
+    tt_buckets = nullptr;
+    tt_bucket_count = 0;
 }
 
-void ClearStrongTable() {
-    for (std::size_t i = 0; i < strong_buckets; ++i) strong_table[i] = StrongBucket{};
-    strong_generation = 0;
+void ClearTable() {
+    for (std::size_t i = 0; i < tt_bucket_count; ++i) tt_buckets[i] = Bucket{};
+    tt_generation = 0;
 }
 
-void NewStrongSearch() { ++strong_generation; }
+void NewTableGeneration() { ++tt_generation; }
 
-bool ProbeStrong(std::uint64_t key, StrongEntry& found) {
-    const StrongBucket& b = BucketOf(key);
-    for (const StrongSlot& slot : b.slot) {
+bool ProbeTable(std::uint64_t key, TableEntry& found) {
+    const Bucket& b = BucketOf(key);
+    for (const Slot& slot : b.slot) {
         const std::uint64_t data = Load(slot.data);
-        if ((Load(slot.check) ^ data) != key || ((data >> 56) & 3) == BOUND_NONE) continue;
+        if ((Load(slot.check) ^ data) != key || Bound((data >> 56) & 3) == Bound::UNSET) continue;
         found = Unpack(data);
         return true;
     }
     return false;
 }
 
-void StoreStrong(std::uint64_t key, std::uint16_t move, int score, int eval, int depth, int bound) {
-    StrongBucket& b = BucketOf(key);
-    StrongSlot* target = &b.slot[0];
+void StoreTable(std::uint64_t key, std::uint16_t move, int score, int eval, int depth, Bound bound) {
+    Bucket& b = BucketOf(key);
+    Slot* target = &b.slot[0];
     std::uint64_t target_data = Load(target->data);
     bool same = false;
-    for (StrongSlot& slot : b.slot) {
+    for (Slot& slot : b.slot) {
         const std::uint64_t data = Load(slot.data);
         const bool mine = (Load(slot.check) ^ data) == key;
-        if (mine || ((data >> 56) & 3) == BOUND_NONE) {
+        if (mine || Bound((data >> 56) & 3) == Bound::UNSET) {
             target = &slot;
             target_data = data;
             same = mine;
@@ -135,27 +137,28 @@ void StoreStrong(std::uint64_t key, std::uint16_t move, int score, int eval, int
         }
     }
     if (same) {
-        const StrongEntry old = Unpack(target_data);
+        const TableEntry old = Unpack(target_data);
         // A shallower result of the same position keeps the move it knew, unless it brings one.
         if (move == 0) move = old.move;
-        if (bound != BOUND_EXACT && depth + 2 < old.depth &&
-            GenerationOf(target_data) == (strong_generation & GENERATION_MASK))
+        if (bound != Bound::EXACT && depth + 2 < old.depth &&
+            GenerationOf(target_data) == (tt_generation & GENERATION_MASK))
             return;
     }
-    const std::uint64_t data = Pack(move, score, eval, depth, bound, strong_generation);
+    const std::uint64_t data = Pack(move, score, eval, depth, bound, tt_generation);
     Save(target->check, key ^ data);
     Save(target->data, data);
 }
 
-void PrefetchStrong(std::uint64_t key) { __builtin_prefetch(&BucketOf(key)); }
+void PrefetchTable(std::uint64_t key) { __builtin_prefetch(&BucketOf(key)); }
 
-int StrongHashfull() {
+int Hashfull() {
     int used = 0, seen = 0;
-    for (std::size_t i = 0; i < strong_buckets && i < 4000; ++i)
-        for (const StrongSlot& slot : strong_table[i].slot) {
+    for (std::size_t i = 0; i < tt_bucket_count && i < 4000; ++i)
+        for (const Slot& slot : tt_buckets[i].slot) {
             ++seen;
             const std::uint64_t data = Load(slot.data);
-            if (((data >> 56) & 3) != BOUND_NONE && GenerationOf(data) == (strong_generation & GENERATION_MASK)) ++used;
+            if (Bound((data >> 56) & 3) != Bound::UNSET && GenerationOf(data) == (tt_generation & GENERATION_MASK))
+                ++used;
         }
     // A table that holds anything of this search never shows as empty.
     return used == 0 ? 0 : std::max(1, used * 1000 / seen);
@@ -172,3 +175,5 @@ int ScoreFromTable(int score, int ply_from_root) {
     if (score <= -MATE_BOUND) return score + ply_from_root;
     return score;
 }
+
+}  // namespace strong

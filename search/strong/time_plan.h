@@ -4,11 +4,12 @@
 #include <cstdint>
 
 #include "search/limits.h"
-#include "search/time_budget.h"
+
+namespace strong {
 
 // The strong searcher's budget under a driver's limits; UNLIMITED_MS in both when nothing but
 // a stop, a depth or a node count ends the search.
-TimeBudget StrongBudget(const GoLimits& limits);
+TimeBudget Budget(const GoLimits& limits);
 
 struct TimePlan {
     TimeBudget budget;
@@ -23,3 +24,5 @@ int ElapsedMs(const TimePlan& plan);
 bool MayStartIteration(const TimePlan& plan, int best_changes);
 // At a reading of the clock: the search's own readings all go through StopAtHardLimit.
 bool HardLimitReached(const TimePlan& plan, std::uint32_t now);
+
+}  // namespace strong

@@ -11,20 +11,19 @@
 
 #include "board/board.h"
 #include "board/movegen.h"
-#include "search/abort.h"
 #include "search/clock.h"
 #include "search/root_moves.h"
 #include "search/score.h"
-#include "search/strong/evaluation/strong_eval.h"
+#include "search/searcher.h"
+#include "search/strong/evaluation/evaluate.h"
 #include "search/strong/position/game_position.h"
 #include "search/strong/position/movegen.h"
 #include "search/strong/search_params.h"
 #include "search/strong/strength.h"
-#include "search/strong/strong.h"
-#include "search/strong/strong_tt.h"
 #include "search/strong/syzygy/tablebases.h"
+#include "search/strong/table.h"
+#include "search/strong/think.h"
 #include "search/strong/worker.h"
-#include "search/threads.h"
 #include "settings/settings.h"
 
 namespace strong {
@@ -34,7 +33,7 @@ namespace {
 constexpr int CHANGE_MEMORY = 3;  // iterations over which a change of the best move counts
 
 // Kept from search to search: each thread's histories carry over, as one thread's did before.
-std::vector<std::unique_ptr<Worker>> workers;  // written by StrongThink and ClearStrongSearch
+std::vector<std::unique_ptr<Worker>> workers;  // written by Think and ClearSearch
 SharedSearch shared;
 
 void EnsureWorkers(int count) {
@@ -45,7 +44,7 @@ void EnsureWorkers(int count) {
 }
 
 // Told of each score that fell outside the window, as a bound, before the window widens.
-using FailReport = std::function<void(int score, ScoreBound bound)>;
+using FailReport = std::function<void(int score, Bound bound)>;
 
 // One iteration, widening the window around the last score until the result falls inside.
 int AspirationSearch(Worker& w, int depth, int last_score, const FailReport& failed = nullptr) {
@@ -58,8 +57,7 @@ int AspirationSearch(Worker& w, int depth, int last_score, const FailReport& fai
     for (;;) {
         const int score = Search(w, depth, 0, alpha, beta, false);
         if (w.stopped) return score;
-        if (failed && (score <= alpha || score >= beta))
-            failed(score, score <= alpha ? ScoreBound::UPPER : ScoreBound::LOWER);
+        if (failed && (score <= alpha || score >= beta)) failed(score, score <= alpha ? Bound::UPPER : Bound::LOWER);
         if (score <= alpha) {
             beta = (alpha + beta) / 2;
             alpha = std::max(score - delta, -INFINITE_SCORE);
@@ -104,9 +102,9 @@ struct Line {
 // The main thread's principal variation as the game board's move ids.
 Line RootLine(const Worker& w) {
     Line line;
-    Position walk = w.pos;
+    Board walk = w.pos;
     for (int j = 0; j < w.pv_length[0]; ++j) {
-        const Move m = w.pv[0][j];
+        const Move16 m = w.pv[0][j];
         if (!IsPseudoLegal(walk, m) || !IsLegal(walk, m)) break;
         line.moves[line.length++] = ToGameMove(walk, m);
         DoMove(walk, m);
@@ -145,14 +143,14 @@ void SearchLines(Worker& w, int depth, const std::vector<int>& last_scores, std:
 // there), then on the search's.
 // The game's board knows only the standard castlings: a Chess960 root takes its moves from the
 // search's board, the restriction applied to their ids.
-void CollectChess960RootMoves(const Position& p) {
+void CollectChess960RootMoves(const Board& p) {
     MoveList list;
     list.count = GenerateLegal(p, list.moves.data());
     for (int i = 0; i < list.count; ++i)
         if (RootMoveAllowed(ToGameMove(p, list.moves[i]))) shared.root_moves.push_back(list.moves[i]);
 }
 
-void CollectRootMoves(const Position& p) {
+void CollectRootMoves(const Board& p) {
     shared.root_moves.clear();
     if (p.castling.chess960) {
         CollectChess960RootMoves(p);
@@ -164,7 +162,7 @@ void CollectRootMoves(const Position& p) {
     for (int i = first_move[0]; i < first_move[1]; ++i) {
         if (!::MakeMove(move_stack[i].move)) continue;
         TakeBack();
-        const Move m = FromGameMove(p, MoveId(move_stack[i].move));
+        const Move16 m = FromGameMove(p, MoveId(move_stack[i].move));
         if (m != NO_MOVE) shared.root_moves.push_back(m);
     }
 }
@@ -190,7 +188,7 @@ std::size_t ChosenLine(const std::vector<RankedLine>& lines, int margin) {
 // The endgame tables keep of the root's moves those that hold its result best, and then the
 // search below has nothing to ask them: it only has to choose among moves the tables rank
 // alike. A root outside the tables lets the search probe them where it may.
-syzygy::RootVerdict ConsultTables(Position& p) {
+syzygy::RootVerdict ConsultTables(Board& p) {
     shared.tb_pieces = std::min(settings.syzygy_probe_limit, syzygy::LargestTable());
     shared.tb_depth = settings.syzygy_probe_depth;
     shared.tb_fifty = settings.syzygy_fifty_move_rule;
@@ -226,23 +224,19 @@ long long AllTbHits() {
     return total;
 }
 
-}  // namespace strong
+std::uint64_t RunningNodes() { return std::uint64_t(shared.polled_nodes.load(std::memory_order_relaxed)); }
 
-using namespace strong;
-
-std::uint64_t StrongRunningNodes() { return std::uint64_t(shared.polled_nodes.load(std::memory_order_relaxed)); }
-
-void ClearStrongSearch() {
-    ClearStrongTable();
+void ClearSearch() {
+    ClearTable();
     for (auto& w : workers) w->histories = Histories{};
 }
 
-StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
+Result Think(const GoLimits& limits, const Report& report) {
     InitAttacks();
-    InitStrongEval();
+    InitEval();
     InitReductions();
-    if (strong_buckets == 0) ResizeStrongTable();
-    NewStrongSearch();
+    if (tt_bucket_count == 0) ResizeTable();
+    NewTableGeneration();
     const std::uint32_t start = GetMs();
     const int threads = SearchThreads();
     EnsureWorkers(threads);
@@ -264,14 +258,14 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
     shared.start_ms = start;
     shared.root_move = limits.root_move;
 
-    StrongResult result;
+    Result result;
     result.best = main.pos.castling.chess960 || tables.ranked
                       ? (shared.root_moves.empty() ? 0 : ToGameMove(main.pos, shared.root_moves.front()))
                       : FirstRootMove();
     // With the root in the tables a line shows the tables' score unless the search found a mate.
     const auto tables_score = [&](int value) { return tables.ranked && !IsMate(value) ? tables.score : value; };
     const bool tables_in_use = syzygy::LargestTable() > 0;
-    const StrongReport send = !report ? StrongReport() : StrongReport([&](StrongInfo info) {
+    const Report send = !report ? Report() : Report([&](Info info) {
         info.score = tables_score(info.score);
         info.tbhits = tables_in_use ? AllTbHits() : -1;
         report(info);
@@ -314,14 +308,14 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
     Line best_line;
     FailReport failed;
     if (report && limits.multipv <= 1) {
-        failed = [&](int value, ScoreBound bound) {
-            const Line line = bound == ScoreBound::LOWER ? RootLine(main) : best_line;
+        failed = [&](int value, Bound bound) {
+            const Line line = bound == Bound::LOWER ? RootLine(main) : best_line;
             const std::uint32_t now = GetMs();
             const long long all_nodes = threads == 1 ? main.nodes : AllNodes();
             const long long all_qnodes = threads == 1 ? main.qnodes : AllQnodes();
-            send(StrongInfo{main.root_depth, main.seldepth, value, all_nodes, all_qnodes, all_nodes - nodes_before,
-                            all_qnodes - qnodes_before, int(now - start), int(now - iteration_start), StrongHashfull(),
-                            line.moves.data(), line.length, 0, bound});
+            send(Info{main.root_depth, main.seldepth, value, all_nodes, all_qnodes, all_nodes - nodes_before,
+                      all_qnodes - qnodes_before, int(now - start), int(now - iteration_start), Hashfull(),
+                      line.moves.data(), line.length, 0, bound});
             // The widened window's search may be one that never polls the clock.
             StopAtHardLimit(shared, now);
         };
@@ -358,19 +352,19 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
         const long long all_nodes = threads == 1 ? main.nodes : AllNodes();
         const long long all_qnodes = threads == 1 ? main.qnodes : AllQnodes();
         for (std::size_t i = 0; report && i < std::min(lines.size(), shown); ++i) {
-            const StrongInfo info{depth,
-                                  main.seldepth,
-                                  lines[i].score,
-                                  all_nodes,
-                                  all_qnodes,
-                                  all_nodes - nodes_before,
-                                  all_qnodes - qnodes_before,
-                                  int(now - start),
-                                  int(now - iteration_start),
-                                  StrongHashfull(),
-                                  lines[i].line.moves.data(),
-                                  lines[i].line.length,
-                                  limits.multipv > 1 ? int(i) + 1 : 0};
+            const Info info{depth,
+                            main.seldepth,
+                            lines[i].score,
+                            all_nodes,
+                            all_qnodes,
+                            all_nodes - nodes_before,
+                            all_qnodes - qnodes_before,
+                            int(now - start),
+                            int(now - iteration_start),
+                            Hashfull(),
+                            lines[i].line.moves.data(),
+                            lines[i].line.length,
+                            limits.multipv > 1 ? int(i) + 1 : 0};
             send(info);
         }
         nodes_before = all_nodes;
@@ -402,20 +396,20 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
             result.depth = finished_depth;
             if (report) {
                 const int now = int(GetMs() - start);
-                StrongInfo played{finished_depth,
-                                  main.seldepth,
-                                  chosen.score,
-                                  result.nodes,
-                                  TotalNodes(threads, &Worker::qnodes),
-                                  0,
-                                  0,
-                                  now,
-                                  0,
-                                  StrongHashfull(),
-                                  line.moves.data(),
-                                  line.length,
-                                  limits.multipv > 1 ? int(weaker) + 1 : 0,
-                                  ScoreBound::LOWER};
+                Info played{finished_depth,
+                            main.seldepth,
+                            chosen.score,
+                            result.nodes,
+                            TotalNodes(threads, &Worker::qnodes),
+                            0,
+                            0,
+                            now,
+                            0,
+                            Hashfull(),
+                            line.moves.data(),
+                            line.length,
+                            limits.multipv > 1 ? int(weaker) + 1 : 0,
+                            Bound::LOWER};
                 played.played = true;
                 send(played);
             }
@@ -424,3 +418,5 @@ StrongResult StrongThink(const GoLimits& limits, const StrongReport& report) {
     ply = 0;
     return result;
 }
+
+}  // namespace strong

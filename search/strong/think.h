@@ -10,10 +10,12 @@
 #include "board/types.h"
 #include "search/limits.h"
 #include "search/score.h"
-#include "search/tunable.h"
+#include "search/searcher.h"
+
+namespace strong {
 
 // One finished iteration, for the thinking lines.
-struct StrongInfo {
+struct Info {
     int depth;
     int seldepth;
     int score;         // from the side to move's view; mates as MATE_SCORE - plies
@@ -29,13 +31,13 @@ struct StrongInfo {
     int rank;  // 1 for the best line; 0 when only the best is sought
     // Not EXACT for a line of an aspiration failure: the iteration goes on with a wider window.
     // The console's and xboard's lines leave these out.
-    ScoreBound bound = ScoreBound::EXACT;
+    Bound bound = Bound::EXACT;
     // The line of a weaker move a search at a chosen strength plays, sent after the best lines.
     bool played = false;
     long long tbhits = -1;  // endgame-table probes that answered; -1 when no tables are in use
 };
 
-struct StrongResult {
+struct Result {
     std::uint32_t best = 0;    // 0 only when the side to move has no legal move
     std::uint32_t ponder = 0;  // the expected reply, 0 when unknown
     int score = 0;
@@ -43,17 +45,19 @@ struct StrongResult {
     long long nodes = 0;
 };
 
-using StrongReport = std::function<void(const StrongInfo&)>;
+using Report = std::function<void(const Info&)>;
 
 // Stops early, keeping the best move found so far, when abort_search is raised (search/abort.h).
 // Under the seam's limits; their search_moves are not read here (the caller narrows the root
 // moves, search/root_moves.h).
-StrongResult StrongThink(const GoLimits& limits, const StrongReport& report);
+Result Think(const GoLimits& limits, const Report& report);
 // The evaluation of the game's position, term by term and as the search uses it, as lines of text.
-std::vector<std::string> ExplainStrongEvaluation();
+std::vector<std::string> ExplainEvaluation();
 // The nodes of the running (or last) search, as its main thread last counted them; from any thread.
-std::uint64_t StrongRunningNodes();
+std::uint64_t RunningNodes();
 // Forgets everything learnt from earlier searches: the table, histories and killers.
-void ClearStrongSearch();
+void ClearSearch();
 // The margins and reductions of search/strong/search_params.h, in a tuning build; none otherwise.
-TunableSet StrongTunables();
+TunableSet Tunables();
+
+}  // namespace strong

@@ -7,6 +7,8 @@
 
 #include "search/strong/evaluation/phased.h"
 
+namespace strong {
+
 // clang-format off
 #define STRONG_TERMS(X) \
     X(PAWN_VALUE, 85, 105) \
@@ -32,7 +34,7 @@
     X(SHIELD_PAWN, 14, -6) \
     X(KING_EXPOSED, -10, 18)
 
-inline constexpr std::array<std::array<Phased, 64>, 7> strong_pst = {{
+inline constexpr std::array<std::array<Phased, 64>, 7> pst_weights = {{
     {},  // no piece
     {{  // pawn
         {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},  // rank 8
@@ -96,3 +98,5 @@ inline constexpr std::array<std::array<Phased, 64>, 7> strong_pst = {{
     }},
 }};
 // clang-format on
+
+}  // namespace strong
