@@ -3,10 +3,15 @@
 // plain loops, for both perspectives over long random games; the vector and plain output paths
 // give the same number for any sums and weights the format allows; a position scores the same
 // with its colours exchanged and turned left-right; the file format takes what it writes and
-// refuses what it cannot use, leaving the network it was to replace as it was.
+// refuses what it cannot use, leaving the network it was to replace as it was; a search
+// thread's sums and refresh table are never used with a network loaded after them.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 
+#include "search/strong/evaluation/active_network.h"
 #include "search/strong/evaluation/network/king_network_file.h"
 #include "search/strong/evaluation/network_eval.h"
 #include "search/strong/position/game_position.h"
@@ -269,6 +274,46 @@ TEST_F(KingNetworkTest, FilesAreTakenWholeOrNotAtAll) {
         EXPECT_EQ(target.output_bias, bias) << c.why;
         EXPECT_EQ(target.king_buckets, 8) << c.why;
     }
+}
+
+// Sums kept for one network must not serve the next: after EvalFile loads another network, the
+// same search thread's stack (its sums and its refresh table, both filled by the first) gives
+// the new network's scores, over moves that take the kings into other sets and back.
+TEST_F(KingNetworkTest, ALoadedNetworkNeverMeetsTheSumsOfTheOneBefore) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    std::vector<std::string> files;
+    for (unsigned seed : {21u, 22u}) {
+        files.push_back((dir / ("kh-king-network-" + std::to_string(seed) + ".nnue")).string());
+        strong::KingNetwork net = RandomKingNetwork(seed);
+        for (auto& set : net.output_weights)  // scores well inside the evaluation's limit
+            for (auto& w : set) w = std::int16_t(w / 32);
+        std::ofstream(files.back(), std::ios::binary) << strong::WriteKingNetwork(net);
+    }
+    auto stack = std::make_unique<strong::NetworkStack>();
+    strong::Position& pos = Board();
+    // Across the middle, then into another set, for both kings.
+    const char* lines[] = {"e1d1", "e8f8", "d1c1", "f8g8", "c1b1", "g8h8"};
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string why;
+        ASSERT_TRUE(strong::LoadNetworkFile(files[std::size_t(round % 2)], why)) << why;
+        LoadFenText("4k3/pp3ppp/8/8/8/8/PPP2PPP/4K3 w - - 0 1");
+        strong::LoadGamePosition(pos);
+        for (const char* text : lines) {
+            EXPECT_EQ(strong::EvaluateNetwork(pos, *stack), Score(strong::ActiveKingNetwork(), pos)) << text;
+            strong::MoveList list;
+            list.count = strong::GenerateLegal(pos, list.moves.data());
+            const auto* move = std::find_if(list.moves.data(), list.moves.data() + list.count, [&](strong::Move m) {
+                return std::string(MoveToText(strong::ToGameMove(pos, m))) == text;
+            });
+            ASSERT_NE(move, list.moves.data() + list.count) << text;
+            strong::DoMove(pos, *move);
+        }
+        EXPECT_EQ(strong::EvaluateNetwork(pos, *stack), Score(strong::ActiveKingNetwork(), pos));
+    }
+    std::string why;
+    EXPECT_TRUE(strong::LoadNetworkFile(BUILT_IN_NETWORK, why)) << why;
+    for (const std::string& f : files) std::filesystem::remove(f);
 }
 
 }  // namespace
