@@ -15,8 +15,9 @@ double HandWrittenLoss(const std::vector<TrainingPosition>& positions) {
     for (const TrainingPosition& p : positions) {
         PlaceOnBoard(p);
         strong::LoadGamePosition(*strong_board);
-        const double d =
-            WinProbabilityOf(strong::Evaluate(*strong_board)) - MakeNetworkSample(p, HELD_OUT_RESULT_SHARE).target;
+        NetworkSample s;
+        if (!MakeNetworkSample(p, HELD_OUT_RESULT_SHARE, s)) continue;
+        const double d = WinProbabilityOf(strong::Evaluate(*strong_board)) - s.target;
         total += d * d;
     }
     return total / double(positions.size());

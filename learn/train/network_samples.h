@@ -1,6 +1,6 @@
-// Training positions as the network sees them: each piece as its input for White's perspective
-// (Black's follows from it), the side to move, and the target the network's win probability
-// should meet.
+// Training positions as the trainer keeps them: the pieces packed as a training record packs
+// them (32 bytes a position, so tens of millions fit in memory), the side to move, and the
+// target the network's win probability should meet.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -8,53 +8,84 @@
 #include <vector>
 
 #include "learn/data/training_position.h"
+#include "learn/train/network_layout.h"
 
 struct NetworkSample {
-    std::array<std::uint16_t, 32> white_features;
-    std::uint8_t count;
-    std::uint8_t side;  // 0 White to move
-    float target;       // the side to move's expected score, 0..1
-    // What the output starts from before the network adds its own: the hand-written evaluation
-    // in outputs (centipawns / NETWORK_SCALE) from the side to move's view for a network that
-    // corrects it, 0 for one that stands alone.
-    float base;
+    std::uint64_t occupied;               // bit sq set when square sq holds a piece
+    std::array<std::uint8_t, 16> pieces;  // a nibble per piece in rising square order: type, +8 for Black
+    float target;                         // the side to move's expected score, 0..1
+    std::uint8_t side;                    // 0 White to move
+    std::uint8_t unused[3];
 };
+static_assert(sizeof(NetworkSample) == 32);
 
-// The input Black's perspective sees for the piece White's perspective sees as `white`: the
-// colours change places (own pieces come first) and the board turns.
-constexpr int BlackFeature(int white) { return ((white + 384) % 768) ^ 56; }
+// 1 / (1 + 10^-x), computed from the four operations alone (no library exponential, whose last
+// bits differ between libraries and processors), so that training gives the same bits anywhere.
+double Logistic10(double x);
+// The win probability of an evaluation in centipawns (1 / (1 + 10^(-cp / 400))).
+inline double WinProbabilityOf(double centipawns) { return Logistic10(centipawns / 400.0); }
 
-// The win probability of an evaluation in centipawns, on the scale the tuner fits (K = 1).
-double WinProbabilityOf(double centipawns);
+// `result_share` of the target comes from the game's result, the rest from the win probability
+// of the search's score, both from the side to move's view. False when the position lacks a king
+// of either side (no perspective can see it) or has more than 32 pieces.
+bool MakeNetworkSample(const TrainingPosition& p, double result_share, NetworkSample& out);
 
-// `result_share` of each target comes from the game's result, the rest from the logistic of the
-// search's score, both from the side to move's view.
-NetworkSample MakeNetworkSample(const TrainingPosition& p, double result_share);
+// What the network sees of a sample, and nothing else: equal keys for the same pieces on the
+// same squares with the same side to move, whatever the castling rights or clocks.
+std::uint64_t SampleKey(const NetworkSample& s);
 
-struct NetworkSampleSet {
-    std::vector<NetworkSample> train, held_out;
-    std::vector<TrainingPosition> held_out_positions;  // as read, for measuring other evaluations on them
-    long long skipped = 0;                             // records that did not unpack
+// A sample's inputs for the side to move's perspective and the other's, and its output bucket.
+struct SampleFeatures {
+    int count = 0;
+    int output_bucket = 0;
+    // [0] the side to move's; room for a trainer's second input per piece (see FloatNetwork)
+    std::array<std::array<int, 64>, 2> features;
 };
-
-// The same position with the files mirrored (a to h): the network sees no castling rights, and
-// the rest of the game is the same on either wing.
-NetworkSample MirrorFiles(NetworkSample s);
+void FeaturesOf(const NetworkLayout& layout, const NetworkSample& s, SampleFeatures& out);
 
 // The held-out positions' targets are always half result, half score, so that the held-out loss
 // of runs with different result shares compares.
 inline constexpr double HELD_OUT_RESULT_SHARE = 0.5;
 
-struct SampleLoading {
+// What the trainer does with a position met again (the same pieces, squares and side to move):
+// keep every copy, keep the first alone, or keep one with the mean of all copies' targets.
+enum class Duplicates { KEEP, FIRST, AVERAGE };
+
+struct NetworkSampleSet {
+    std::vector<NetworkSample> train, held_out;
+    std::vector<TrainingPosition> held_out_positions;  // as read, for measuring other evaluations on them
+    long long skipped = 0;                             // positions no network sees (no king)
+    long long duplicates = 0;                          // training copies folded into an earlier one
+    long long bad_games = 0;                           // self-play games that did not replay, left out
+};
+
+// Adds a position to the set: to the held-out part with the held-out blend, or to the training
+// part with `result_share`.
+void AddPosition(NetworkSampleSet& set, const TrainingPosition& p, bool held_out, double result_share);
+// Folds the training part's repeated positions as `how` says; the first copy keeps its place.
+void FoldDuplicates(NetworkSampleSet& set, Duplicates how);
+
+struct RecordLoading {
     long long limit = 0;        // positions read at most, 0 for all
     int hold_out = 16;          // every n-th block goes to the held-out set; 0 for none
     long long block = 4096;     // positions, some forty games
     double result_share = 0.5;  // of the targets to fit; see MakeNetworkSample
-    bool mirror = false;        // each position to fit also with its files mirrored
-    bool over_hand = false;     // the network learns what to add to the hand-written evaluation
 };
 
-// Reads files of training records; every `hold_out`-th block of `block` positions (whole games,
-// near enough) goes to the held-out set. False when a file cannot be read.
-bool LoadNetworkSamples(const std::vector<std::string>& paths, const SampleLoading& how, NetworkSampleSet& out,
-                        std::string& why);
+// Reads files of 32-byte training records; every `hold_out`-th block of `block` positions (whole
+// games, near enough) goes to the held-out set. False when a file cannot be read.
+bool LoadTrainingRecords(const std::vector<std::string>& paths, const RecordLoading& how, NetworkSampleSet& out,
+                         std::string& why);
+
+struct SelfPlayLoading {
+    int chunks = 0;             // the manifest's first n chunks, 0 for all
+    long long limit = 0;        // positions kept at most, 0 for all
+    int hold_out = 16;          // every n-th game goes to the held-out set; 0 for none
+    double result_share = 0.5;  // of the targets to fit; see MakeNetworkSample
+};
+
+// Reads the self-play chunks a manifest lists (each checked against its size and hash) and
+// keeps their trainable positions; games are counted across the chunks in the manifest's order,
+// and every `hold_out`-th game goes to the held-out set whole. False, with the reason, when the
+// manifest or a chunk cannot be read or does not check.
+bool LoadSelfPlay(const std::string& manifest, const SelfPlayLoading& how, NetworkSampleSet& out, std::string& why);

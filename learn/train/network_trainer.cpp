@@ -3,79 +3,130 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numeric>
-#include <random>
 
-#include "search/strong/evaluation/network/accumulator.h"
-#include "search/strong/evaluation/network/output.h"
+#include "search/strong/evaluation/network/vector_clones.h"
 
 namespace {
 
-constexpr int H = strong::NETWORK_HIDDEN;
+constexpr int H = strong::KING_NET_HIDDEN;
 constexpr double LN10 = 2.302585092994046;
 // A batch's gradient is the sum of this many chunks' in a fixed order, whichever thread took each.
-constexpr int CHUNKS = 16;
-// Weights stay where their integers fit: an output weight well inside 16 bits of 1/QB units, and
-// 32 hidden weights of 1/QA units summed inside 16 bits.
-constexpr float WEIGHT_LIMIT = 1.98f;
+constexpr int CHUNKS = 8;
 constexpr double BETA1 = 0.9, BETA2 = 0.999, EPSILON = 1e-8;
 
-using Sums = std::array<float, H>;
+struct alignas(64) Sums {
+    float v[2][H];
+};
 
-int FeatureFor(const NetworkSample& s, int i, int perspective) {
-    const int white = s.white_features[std::size_t(i)];
-    return perspective == WHITE ? white : BlackFeature(white);
+// Eight floats side by side (GCC's vector extension): the baseline build computes them as two
+// halves, the AVX2 build in one register, lane by lane alike. No operation is fused or reordered,
+// so both builds compute the same bits.
+// The helpers are always inlined into the cloned loops, so the warning that their 32-byte
+// arguments pass differently with and without AVX does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef float Lanes __attribute__((vector_size(32)));
+constexpr int WIDTH = 8;
+
+Lanes Load(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+void Store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+// The units' clipped values, 0..1.
+Lanes Clip(Lanes s) {
+    const Lanes zero = {}, one = zero + 1.0f;
+    s = s > zero ? s : zero;
+    return s < one ? s : one;
 }
 
-void Accumulate(const FloatNetwork& net, const NetworkSample& s, int perspective, Sums& sums) {
-    const float* w = net.weights.data();
-    for (int h = 0; h < H; ++h) sums[std::size_t(h)] = w[FLOAT_HIDDEN_BIAS + std::size_t(h)];
-    for (int i = 0; i < s.count; ++i) {
-        const float* row = w + std::size_t(FeatureFor(s, i, perspective)) * H;
-        for (int h = 0; h < H; ++h) sums[std::size_t(h)] += row[h];
+KH_VECTOR_CLONES void Accumulate(const float* weights, const float* bias, const int* features, int count, float* sums) {
+    for (int h = 0; h < H; ++h) sums[h] = bias[h];
+    for (int i = 0; i < count; ++i) {
+        const float* row = weights + std::size_t(features[i]) * H;
+        for (int h = 0; h < H; ++h) sums[h] += row[h];
     }
 }
 
-float Clip(float x) { return x < 0 ? 0 : x > 1 ? 1 : x; }
-
-// The output before scaling, with both perspectives' sums left for the backward pass.
-float Output(const FloatNetwork& net, const NetworkSample& s, Sums& us, Sums& them) {
-    Accumulate(net, s, s.side, us);
-    Accumulate(net, s, s.side ^ 1, them);
-    const float* out = net.weights.data() + FLOAT_OUTPUT_WEIGHTS;
-    float total = s.base + net.weights[FLOAT_OUTPUT_BIAS];
-    for (int h = 0; h < H; ++h) total += out[h] * Clip(us[std::size_t(h)]) + out[H + h] * Clip(them[std::size_t(h)]);
+// Sixteen partial sums, added in a fixed order at the end.
+KH_VECTOR_CLONES float ActivatedDot(const float* sums, const float* weights) {
+    Lanes a = {}, b = {};
+    for (int h = 0; h < H; h += 2 * WIDTH) {
+        const Lanes c = Clip(Load(sums + h)), d = Clip(Load(sums + h + WIDTH));
+        a += c * c * Load(weights + h);
+        b += d * d * Load(weights + h + WIDTH);
+    }
+    float lanes[2 * WIDTH];
+    Store(lanes, a);
+    Store(lanes + WIDTH, b);
+    float total = 0;
+    for (float x : lanes) total += x;
     return total;
 }
 
-// An output of 1 is NETWORK_SCALE centipawns, whose logistic is 1 / (1 + 10^-output).
-double Probability(double output) { return 1 / (1 + std::exp(-output * LN10)); }
+// The output before scaling, with both perspectives' sums left for the backward pass.
+float Output(const FloatNetwork& net, const SampleFeatures& f, Sums& sums) {
+    const float* w = net.weights.data();
+    for (int view = 0; view < 2; ++view)
+        Accumulate(w, w + net.HiddenBiasAt(), f.features[std::size_t(view)].data(), f.count, sums.v[view]);
+    const float* out = w + net.OutputWeightsAt() + std::size_t(f.output_bucket) * 2 * H;
+    return w[net.OutputBiasAt() + std::size_t(f.output_bucket)] + ActivatedDot(sums.v[0], out) +
+           ActivatedDot(sums.v[1], out + H);
+}
+
+// An output of 1 is strong::KING_NET_SCALE (400) centipawns, whose win probability is 1 / (1 + 10^-output).
+double Probability(double output) { return Logistic10(output); }
+
+// The gradient of one sample past the output: into the output weights of its bucket, and back
+// through each unit's square to the sums; `back` gets the slope of each unit's sum.
+KH_VECTOR_CLONES void OutputGradient(const float* sums, const float* out, float g, float* grad_out, float* back) {
+    const Lanes zero = {}, one = zero + 1.0f;
+    for (int h = 0; h < H; h += WIDTH) {
+        const Lanes s = Load(sums + h), c = Clip(s);
+        Store(grad_out + h, Load(grad_out + h) + g * c * c);
+        // Below 0 the unit's c is 0 and passes nothing back already; at 1 and above it is flat.
+        const Lanes slope = 2.0f * g * c * Load(out + h);
+        Store(back + h, s < one ? slope : zero);
+    }
+}
+
+KH_VECTOR_CLONES void AddRow(const float* from, float* to) {
+    for (int h = 0; h < H; ++h) to[h] += from[h];
+}
 
 }  // namespace
 
-double AddSampleGradient(const FloatNetwork& net, const NetworkSample& s, float* grad) {
-    Sums us, them;
-    const double p = Probability(Output(net, s, us, them));
-    const double diff = p - s.target;
+std::uint64_t TrainerRandom::Next() {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+double TrainerRandom::Unit() { return double(Next() >> 11) * (1.0 / 9007199254740992.0); }
+
+double AddSampleGradient(const FloatNetwork& net, const SampleFeatures& f, float target, float* grad,
+                         std::uint8_t* touched) {
+    Sums sums;
+    const double p = Probability(Output(net, f, sums));
+    const double diff = p - target;
     const float g = float(2 * diff * p * (1 - p) * LN10);
-    const float* out = net.weights.data() + FLOAT_OUTPUT_WEIGHTS;
-    float* grad_out = grad + FLOAT_OUTPUT_WEIGHTS;
-    grad[FLOAT_OUTPUT_BIAS] += g;
-    Sums back_us, back_them;
-    for (int h = 0; h < H; ++h) {
-        const float u = us[std::size_t(h)], t = them[std::size_t(h)];
-        grad_out[h] += g * Clip(u);
-        grad_out[H + h] += g * Clip(t);
-        back_us[std::size_t(h)] = u > 0 && u < 1 ? g * out[h] : 0;
-        back_them[std::size_t(h)] = t > 0 && t < 1 ? g * out[H + h] : 0;
-    }
-    float* grad_bias = grad + FLOAT_HIDDEN_BIAS;
-    for (int h = 0; h < H; ++h) grad_bias[h] += back_us[std::size_t(h)] + back_them[std::size_t(h)];
-    for (int i = 0; i < s.count; ++i) {
-        float* row_us = grad + std::size_t(FeatureFor(s, i, s.side)) * H;
-        for (int h = 0; h < H; ++h) row_us[h] += back_us[std::size_t(h)];
-        float* row_them = grad + std::size_t(FeatureFor(s, i, s.side ^ 1)) * H;
-        for (int h = 0; h < H; ++h) row_them[h] += back_them[std::size_t(h)];
+    const std::size_t bucket_out = net.OutputWeightsAt() + std::size_t(f.output_bucket) * 2 * H;
+    const float* out = net.weights.data() + bucket_out;
+    grad[net.OutputBiasAt() + std::size_t(f.output_bucket)] += g;
+    Sums back;
+    for (int view = 0; view < 2; ++view)
+        OutputGradient(sums.v[view], out + view * H, g, grad + bucket_out + std::size_t(view) * H, back.v[view]);
+    float* grad_bias = grad + net.HiddenBiasAt();
+    for (int view = 0; view < 2; ++view) {
+        AddRow(back.v[view], grad_bias);
+        for (int i = 0; i < f.count; ++i) {
+            const int row = f.features[std::size_t(view)][std::size_t(i)];
+            AddRow(back.v[view], grad + std::size_t(row) * H);
+            touched[row] = 1;
+        }
     }
     return diff * diff;
 }
@@ -85,46 +136,90 @@ namespace {
 struct AdamState {
     std::vector<float> m, v;
     std::vector<std::vector<float>> chunk_grads;
-    long long steps = 0;
+    std::vector<std::vector<std::uint8_t>> chunk_touched;
+    double beta1_power = 1, beta2_power = 1;  // BETA^steps, by multiplication (no library power)
 };
 
-// The part's share of the weights: the chunks' gradients summed in order, then Adam's step.
-void Step(FloatNetwork& net, AdamState& adam, std::size_t part, std::size_t parts, double rate, double decay,
-          double scale) {
-    const std::size_t begin = FLOAT_WEIGHT_COUNT * part / parts, end = FLOAT_WEIGHT_COUNT * (part + 1) / parts;
-    const double c1 = 1 - std::pow(BETA1, double(adam.steps)), c2 = 1 - std::pow(BETA2, double(adam.steps));
+struct StepRates {
+    double rate, decay, scale, c1, c2;
+};
+
+// Adam's step for the weights [begin, end) with their summed gradients in `g`; `limit` bounds
+// them where the engine's integers need it (0 for none).
+void AdamSpan(FloatNetwork& net, AdamState& adam, std::size_t begin, std::size_t end, const float* g,
+              const StepRates& r, float limit, bool decays) {
     for (std::size_t i = begin; i < end; ++i) {
-        double g = 0;
-        for (std::vector<float>& chunk : adam.chunk_grads) g += chunk[i], chunk[i] = 0;
-        g *= scale;
-        adam.m[i] = float(BETA1 * adam.m[i] + (1 - BETA1) * g);
-        adam.v[i] = float(BETA2 * adam.v[i] + (1 - BETA2) * g * g);
-        float w = net.weights[i] - float(rate * (adam.m[i] / c1) / (std::sqrt(adam.v[i] / c2) + EPSILON));
-        if (i < FLOAT_HIDDEN_BIAS || (i >= FLOAT_OUTPUT_WEIGHTS && i < FLOAT_OUTPUT_BIAS))
-            w = std::clamp(w - float(rate * decay) * net.weights[i], -WEIGHT_LIMIT, WEIGHT_LIMIT);
+        const double grad = double(g[i - begin]) * r.scale;
+        adam.m[i] = float(BETA1 * adam.m[i] + (1 - BETA1) * grad);
+        adam.v[i] = float(BETA2 * adam.v[i] + (1 - BETA2) * grad * grad);
+        float w = net.weights[i] - float(r.rate * (adam.m[i] / r.c1) / (std::sqrt(adam.v[i] / r.c2) + EPSILON));
+        if (decays) w -= float(r.rate * r.decay) * net.weights[i];
+        if (limit > 0) w = std::clamp(w, -limit, limit);
         net.weights[i] = w;
     }
 }
 
+// The part's share of the feature rows, and the last part also the biases and output weights:
+// the chunks' gradients summed in chunk order (a chunk that did not touch a row adds nothing),
+// cleared, then Adam's step.
+void Step(FloatNetwork& net, AdamState& adam, std::size_t part, std::size_t parts, const StepRates& r) {
+    const std::size_t rows = net.FeatureRows();
+    std::vector<float> g(std::max<std::size_t>(H, net.Count() - net.HiddenBiasAt()));
+    for (std::size_t row = rows * part / parts; row < rows * (part + 1) / parts; ++row) {
+        std::fill(g.begin(), g.begin() + H, 0.0f);
+        for (int c = 0; c < CHUNKS; ++c) {
+            if (!adam.chunk_touched[std::size_t(c)][row]) continue;
+            adam.chunk_touched[std::size_t(c)][row] = 0;
+            float* chunk = adam.chunk_grads[std::size_t(c)].data() + row * H;
+            for (int h = 0; h < H; ++h) g[std::size_t(h)] += chunk[h], chunk[h] = 0;
+        }
+        AdamSpan(net, adam, row * H, (row + 1) * H, g.data(), r, FEATURE_WEIGHT_LIMIT, true);
+    }
+    if (part != parts - 1) return;
+    const std::size_t tail = net.HiddenBiasAt(), count = net.Count();
+    std::fill(g.begin(), g.end(), 0.0f);
+    for (int c = 0; c < CHUNKS; ++c) {
+        float* chunk = adam.chunk_grads[std::size_t(c)].data();
+        for (std::size_t i = tail; i < count; ++i) g[i - tail] += chunk[i], chunk[i] = 0;
+    }
+    AdamSpan(net, adam, tail, net.OutputWeightsAt(), g.data(), r, FEATURE_WEIGHT_LIMIT, false);
+    AdamSpan(net, adam, net.OutputWeightsAt(), net.OutputBiasAt(), g.data() + (net.OutputWeightsAt() - tail), r,
+             OUTPUT_WEIGHT_LIMIT, true);
+    AdamSpan(net, adam, net.OutputBiasAt(), count, g.data() + (net.OutputBiasAt() - tail), r, 0, false);
+}
+
 }  // namespace
 
-FloatNetwork InitialNetwork(std::uint64_t seed) {
+void TrainingFeaturesOf(const FloatNetwork& net, const NetworkSample& s, SampleFeatures& out) {
+    FeaturesOf(net.layout, s, out);
+    if (!net.factorised) return;
+    const int shared = int(net.BucketRows());
+    for (auto& view : out.features)
+        for (int i = 0; i < out.count; ++i)
+            view[std::size_t(out.count + i)] = shared + view[std::size_t(i)] % strong::KING_NET_INPUTS;
+    out.count *= 2;
+}
+
+FloatNetwork InitialNetwork(const NetworkLayout& layout, std::uint64_t seed, bool factorised) {
     FloatNetwork net;
-    net.weights.assign(FLOAT_WEIGHT_COUNT, 0.0f);
-    std::mt19937_64 random(seed);
-    // Spreads of 1/sqrt(fan-in): 32 pieces at most feed a hidden unit, 2H units the output.
+    net.layout = layout;
+    net.factorised = factorised;
+    net.weights.assign(net.Count(), 0.0f);
+    TrainerRandom random{seed};
+    // Spreads of 1/sqrt(fan-in): 32 pieces at most feed a hidden unit, 2H units an output.
     auto fill = [&](std::size_t begin, std::size_t end, double spread) {
-        std::uniform_real_distribution<double> draw(-spread, spread);
-        for (std::size_t i = begin; i < end; ++i) net.weights[i] = float(draw(random));
+        for (std::size_t i = begin; i < end; ++i) net.weights[i] = float((2 * random.Unit() - 1) * spread);
     };
-    fill(0, FLOAT_HIDDEN_BIAS, 1 / std::sqrt(32.0));
-    fill(FLOAT_OUTPUT_WEIGHTS, FLOAT_OUTPUT_BIAS, 1 / std::sqrt(2.0 * H));
+    fill(0, net.BucketRows() * H, 1 / std::sqrt(32.0));
+    fill(net.OutputWeightsAt(), net.OutputBiasAt(), 1 / std::sqrt(2.0 * H));
     return net;
 }
 
 double FloatEvaluate(const FloatNetwork& net, const NetworkSample& s) {
-    Sums us, them;
-    return Output(net, s, us, them) * strong::NETWORK_SCALE;
+    SampleFeatures f;
+    TrainingFeaturesOf(net, s, f);
+    Sums sums;
+    return Output(net, f, sums) * strong::KING_NET_SCALE;
 }
 
 double MeanLoss(const FloatNetwork& net, const std::vector<NetworkSample>& samples, PartPool& pool) {
@@ -133,9 +228,11 @@ double MeanLoss(const FloatNetwork& net, const std::vector<NetworkSample>& sampl
     pool.Run([&](std::size_t part) {
         const std::size_t begin = samples.size() * part / pool.parts(),
                           end = samples.size() * (part + 1) / pool.parts();
-        Sums us, them;
+        SampleFeatures f;
+        Sums sums;
         for (std::size_t i = begin; i < end; ++i) {
-            const double d = Probability(Output(net, samples[i], us, them)) - samples[i].target;
+            TrainingFeaturesOf(net, samples[i], f);
+            const double d = Probability(Output(net, f, sums)) - samples[i].target;
             parts[part] += d * d;
         }
     });
@@ -143,64 +240,42 @@ double MeanLoss(const FloatNetwork& net, const std::vector<NetworkSample>& sampl
 }
 
 void TrainNetwork(FloatNetwork& net, const std::vector<NetworkSample>& samples, const NetworkTrainerSettings& settings,
-                  PartPool& pool, EpochReport report, void* context) {
+                  PartPool& pool, const EpochReport& report) {
     AdamState adam;
-    adam.m.assign(FLOAT_WEIGHT_COUNT, 0.0f);
-    adam.v.assign(FLOAT_WEIGHT_COUNT, 0.0f);
-    adam.chunk_grads.assign(CHUNKS, std::vector<float>(FLOAT_WEIGHT_COUNT, 0.0f));
-    std::vector<std::size_t> order(samples.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    std::mt19937_64 random(settings.seed ^ 0x9E3779B97F4A7C15ULL);
+    adam.m.assign(net.Count(), 0.0f);
+    adam.v.assign(net.Count(), 0.0f);
+    adam.chunk_grads.assign(CHUNKS, std::vector<float>(net.Count(), 0.0f));
+    adam.chunk_touched.assign(CHUNKS, std::vector<std::uint8_t>(net.FeatureRows(), 0));
+    std::vector<std::uint32_t> order(samples.size());
+    std::iota(order.begin(), order.end(), 0u);
+    TrainerRandom random{settings.seed ^ 0x5851F42D4C957F2DULL};
     const std::size_t batch = std::size_t(settings.batch);
     for (int epoch = 1; epoch <= settings.epochs; ++epoch) {
-        std::shuffle(order.begin(), order.end(), random);
+        for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[random.Next() % i]);
         const double rate = settings.drop_epoch && epoch >= settings.drop_epoch ? settings.rate / 10 : settings.rate;
         std::array<double, CHUNKS> losses{};
-        for (std::size_t start = 0; start + batch <= order.size(); start += batch) {
+        // The last batch of an epoch takes what is left, so that no position waits for the next
+        // shuffle and a set smaller than a batch is still fitted.
+        for (std::size_t start = 0; start < order.size(); start += batch) {
+            const std::size_t size = std::min(batch, order.size() - start);
             pool.Run([&](std::size_t part) {
+                SampleFeatures f;
                 for (std::size_t c = part; c < CHUNKS; c += pool.parts()) {
                     float* grad = adam.chunk_grads[c].data();
-                    for (std::size_t i = start + batch * c / CHUNKS; i < start + batch * (c + 1) / CHUNKS; ++i)
-                        losses[c] += AddSampleGradient(net, samples[order[i]], grad);
+                    std::uint8_t* touched = adam.chunk_touched[c].data();
+                    for (std::size_t i = start + size * c / CHUNKS; i < start + size * (c + 1) / CHUNKS; ++i) {
+                        const NetworkSample& s = samples[order[i]];
+                        TrainingFeaturesOf(net, s, f);
+                        losses[c] += AddSampleGradient(net, f, s.target, grad, touched);
+                    }
                 }
             });
-            ++adam.steps;
-            pool.Run([&](std::size_t part) {
-                Step(net, adam, part, pool.parts(), rate, settings.decay, 1.0 / double(batch));
-            });
+            adam.beta1_power *= BETA1;
+            adam.beta2_power *= BETA2;
+            const StepRates r{rate, settings.decay, 1.0 / double(size), 1 - adam.beta1_power, 1 - adam.beta2_power};
+            pool.Run([&](std::size_t part) { Step(net, adam, part, pool.parts(), r); });
         }
-        const std::size_t used = order.size() / batch * batch;
-        report(epoch, used ? std::accumulate(losses.begin(), losses.end(), 0.0) / double(used) : 0, net, context);
+        report(epoch, order.empty() ? 0 : std::accumulate(losses.begin(), losses.end(), 0.0) / double(order.size()),
+               net);
     }
-}
-
-strong::Network QuantiseNetwork(const FloatNetwork& net, std::uint32_t base) {
-    auto round_to = [](double x, double unit) {
-        return std::int16_t(std::clamp(std::lround(x * unit), -32767L, 32767L));
-    };
-    strong::Network q{};
-    const float* w = net.weights.data();
-    for (int f = 0; f < strong::NETWORK_INPUTS; ++f)
-        for (int h = 0; h < H; ++h)
-            q.feature_weights[std::size_t(f)][std::size_t(h)] =
-                round_to(w[std::size_t(f) * H + std::size_t(h)], strong::NETWORK_QA);
-    for (int h = 0; h < H; ++h)
-        q.feature_bias[std::size_t(h)] = round_to(w[FLOAT_HIDDEN_BIAS + std::size_t(h)], strong::NETWORK_QA);
-    for (int h = 0; h < 2 * H; ++h)
-        q.output_weights[std::size_t(h)] = round_to(w[FLOAT_OUTPUT_WEIGHTS + std::size_t(h)], strong::NETWORK_QB);
-    q.output_bias = std::int32_t(std::lround(w[FLOAT_OUTPUT_BIAS] * strong::NETWORK_QA * strong::NETWORK_QB));
-    q.base = base;
-    return q;
-}
-
-int QuantisedEvaluate(const strong::Network& net, const NetworkSample& s) {
-    std::array<std::array<int, 32>, 2> features{};
-    for (int p = 0; p < 2; ++p)
-        for (int i = 0; i < s.count; ++i) features[std::size_t(p)][std::size_t(i)] = FeatureFor(s, i, p);
-    strong::Accumulator acc;
-    for (int p = 0; p < 2; ++p)
-        strong::RefreshPerspective(net, features[std::size_t(p)].data(), s.count, acc.sums[std::size_t(p)].data());
-    return int(strong::OutputCentipawns(
-               strong::OutputSumScalar(net, acc.sums[s.side].data(), acc.sums[std::size_t(s.side ^ 1)].data()))) +
-           int(std::lround(s.base * strong::NETWORK_SCALE));
 }

@@ -26,7 +26,7 @@ constexpr BadFlags bad_flags[] = {
     {KH_DATAGEN_TOOL, "--engine e --out o --games 0", "kestrelhaven-datagen: --games 0 is not understood"},
     {KH_DATAGEN_TOOL, "--engine e --out o --frobnicate 1", "kestrelhaven-datagen: --frobnicate 1 is not understood"},
     {KH_TRAIN_TOOL, "--data d --out o --epochs 3x", "kestrelhaven-train: --epochs 3x is not understood"},
-    {KH_TRAIN_TOOL, "--data d --out o --mirror 2", "kestrelhaven-train: --mirror 2 is not understood"},
+    {KH_TRAIN_TOOL, "--data d --out o --king-buckets 3", "kestrelhaven-train: --king-buckets 3 is not understood"},
     {KH_TUNE_TOOL, "--data d --out o --rate", "kestrelhaven-tune: --rate is not understood"},
     {KH_TUNE_TOOL, "--data d --out o --result-share 1.5", "kestrelhaven-tune: --result-share 1.5 is not understood"},
     // These two were taken as 1 and 0 before: a fit of one byte, and no iterations.
@@ -64,7 +64,7 @@ TEST(LearningToolFlags, HelpPrintsTheUsageAndSucceeds) {
     const Case cases[] = {
         {KH_DATAGEN_TOOL, "--help", "usage: kestrelhaven-datagen --engine PATH"},
         {KH_DATAGEN_TOOL, "--games 4 -h", "usage: kestrelhaven-datagen --engine PATH"},
-        {KH_TRAIN_TOOL, "--help", "usage: kestrelhaven-train --data FILE"},
+        {KH_TRAIN_TOOL, "--help", "usage: kestrelhaven-train (--selfplay MANIFEST"},
         {KH_TUNE_TOOL, "--data d --help", "usage: kestrelhaven-tune --data FILE"},
         {KH_WDL_TOOL, "-h", "usage: kestrelhaven-wdl --data FILE"},
         {KH_BOOK_TOOL, "--help", "usage: kestrelhaven-book build"},
