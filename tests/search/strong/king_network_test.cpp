@@ -290,7 +290,7 @@ TEST_F(KingNetworkTest, ALoadedNetworkNeverMeetsTheSumsOfTheOneBefore) {
         std::ofstream(files.back(), std::ios::binary) << strong::WriteKingNetwork(net);
     }
     auto stack = std::make_unique<strong::NetworkStack>();
-    strong::Position& pos = Board();
+    strong::Board& pos = Board();
     // Across the middle, then into another set, for both kings.
     const char* lines[] = {"e1d1", "e8f8", "d1c1", "f8g8", "c1b1", "g8h8"};
     for (int round = 0; round < 4; ++round) {
@@ -303,7 +303,7 @@ TEST_F(KingNetworkTest, ALoadedNetworkNeverMeetsTheSumsOfTheOneBefore) {
             EXPECT_EQ(strong::EvaluateNetwork(pos, *stack), Score(strong::ActiveKingNetwork(), pos)) << text;
             strong::MoveList list;
             list.count = strong::GenerateLegal(pos, list.moves.data());
-            const auto* move = std::find_if(list.moves.data(), list.moves.data() + list.count, [&](strong::Move m) {
+            const auto* move = std::find_if(list.moves.data(), list.moves.data() + list.count, [&](strong::Move16 m) {
                 return std::string(MoveToText(strong::ToGameMove(pos, m))) == text;
             });
             ASSERT_NE(move, list.moves.data() + list.count) << text;
