@@ -16,6 +16,7 @@
 
 #include "book/own/probe.h"
 #include "frontend/fen.h"
+#include "frontend/init.h"
 #include "search/searcher.h"
 #include "search/strong/position/game_position.h"
 #include "search/strong/position/movegen.h"
@@ -473,6 +474,18 @@ TEST_F(Syzygy, TablesSharedByFourThreads) {
     EXPECT_TRUE(IsLegalMove(result.best));
     EXPECT_GT(hits, 0);
     EXPECT_GT(result.score, TB_WIN_BOUND);
+}
+
+// The ini's key names the folders for the console and xboard; a missing key means none.
+TEST_F(Syzygy, IniKeyNamesTheFolders) {
+    SetIniKey("SYZYGY_PATH", TABLES.c_str(), 0);
+    EXPECT_EQ(settings.syzygy_path, TABLES);
+    EXPECT_EQ(syzygy::TablesInUse().wdl, 43);
+    EXPECT_EQ(syzygy::LargestTable(), 5);
+    SetIniKey("SYZYGY_PATH", nullptr, 1);
+    EXPECT_EQ(settings.syzygy_path, "");
+    EXPECT_EQ(syzygy::LargestTable(), 0);
+    syzygy::LoadTables(TABLES);
 }
 
 }  // namespace
