@@ -92,6 +92,8 @@ void MarkBroken(std::atomic<int>& state, const std::string& path) {
 bool Probeable(const strong::Board& p) {
     if (Current(p).castle != 0) return false;
     if (PopCount(Occupied(p)) > census.largest) return false;
+    // Most materials of the largest tables' size have none: no moves are tried for them.
+    if (PopCount(Occupied(p)) > 2 && by_key.find(MaterialKeyOf(MaterialOf(p))) == by_key.end()) return false;
     if (PopCount(p.pieces[KING]) != 2 || PopCount(Pieces(p, WHITE, KING)) != 1) return false;
     if (p.pieces[PAWN] & 0xFF000000000000FFULL) return false;
     if (strong::Attacked(p, strong::KingOf(p, p.side ^ 1), p.side)) return false;
