@@ -46,7 +46,7 @@ struct Settings {
     // UCI_Chess960: castlings follow Chess960 rules and are written as the king taking its rook.
     bool chess960 = false;
     // UseNetwork: the strong searcher evaluates with its network rather than its hand-written terms
-    // alone (the built-in network corrects them; see README for the matches that chose it).
+    // alone (the built-in network corrects them; see docs/train.md for the matches that chose it).
     bool use_network = true;
     // NetworkShare: percent of the evaluation that comes from the network when it is used; the
     // rest comes from the hand-written terms.

@@ -2,7 +2,7 @@
 # A sequential probability ratio test between two UCI builds of the engine, with fastchess in
 # the command shape OpenBench uses (one thread, 8 MB of table, a time margin of 250 ms, random
 # balanced openings played with both colours, resign and draw adjudication). fastchess is built
-# outside the repository (README: "Measuring strength"); FASTCHESS or -fastchess names it.
+# outside the repository (docs/strength.md); FASTCHESS or -fastchess names it.
 #
 #   tools/sprt.sh [options] NEW_BINARY BASE_BINARY
 #     -bounds E0,E1     the SPRT's Elo bounds (normalized Elo), default 0,5 (gainers; use -5,0
@@ -47,7 +47,7 @@ done
 [ $# -eq 2 ] || usage
 new="$(realpath "$1")" base="$(realpath "$2")"
 for b in "$new" "$base"; do [ -x "$b" ] || { echo "sprt.sh: $b is not an executable" >&2; exit 2; }; done
-[ -x "$fastchess" ] || { echo "sprt.sh: no fastchess at $fastchess (see README: Measuring strength)" >&2; exit 2; }
+[ -x "$fastchess" ] || { echo "sprt.sh: no fastchess at $fastchess (see docs/strength.md)" >&2; exit 2; }
 [ -r "$openings" ] || { echo "sprt.sh: cannot read $openings" >&2; exit 2; }
 elo0="${bounds%,*}" elo1="${bounds#*,}"
 cmd=("$fastchess"
