@@ -99,8 +99,10 @@ void RunSearch(GoLimits limits) {
     }
     if (!out.best) SendNoMove(InCheck(side));
     if (limits.infinite) WaitForStop();
-    if (!pondering.hit.load()) SendBestMove(out);
+    // Done before the answer goes out: a command the interface sends once it has read bestmove
+    // must find the search finished, or an isready behind it would overtake it.
     search_done.store(true);
+    if (!pondering.hit.load()) SendBestMove(out);
     if (search_done_notice) search_done_notice();
 }
 
