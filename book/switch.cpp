@@ -61,7 +61,9 @@ bool LoadOwn(const std::string& path, std::string& why) {
 
 bool LoadPolyglot(const std::string& path, std::string& why) {
     std::vector<PolyglotEntry> entries;
-    if (!ReadPolyglotFile(path.c_str(), entries)) return why = "cannot read " + path, false;
+    std::string reason;
+    if (!ReadPolyglotFile(path.c_str(), entries, &reason))
+        return why = "cannot read " + path + (reason.empty() ? "" : ": " + reason), false;
     // A book edited by hand may have lost its order; the binary search needs it back.
     std::stable_sort(entries.begin(), entries.end(),
                      [](const PolyglotEntry& a, const PolyglotEntry& b) { return a.key < b.key; });

@@ -1,6 +1,9 @@
 #include "book/polyglot/polyglot_entry.h"
 
+#include <cerrno>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "book/files/input_file.h"
 #include "book/files/output_file.h"
@@ -32,29 +35,59 @@ PolyglotEntry DecodePolyglotEntry(const unsigned char* bytes) {
                          static_cast<std::uint32_t>(GetBe(bytes + 12, 4))};
 }
 
-bool ReadPolyglotEntries(std::FILE* f, const char* name, std::vector<PolyglotEntry>& entries) {
+bool ReadPolyglotEntries(std::FILE* f, const char* name, std::vector<PolyglotEntry>& entries, std::string* why) {
     entries.clear();
-    // 64 KiB reads are as quick as larger ones, and a buffer this size is reused by the allocator
-    // instead of being mapped and zeroed afresh for every book read.
-    std::vector<unsigned char> buffer(POLYGLOT_ENTRY_SIZE * 4096);
-    std::size_t carry = 0;
-    for (;;) {
-        const std::size_t got = std::fread(buffer.data() + carry, 1, buffer.size() - carry, f);
-        const std::size_t have = carry + got;
-        const std::size_t whole = have - have % POLYGLOT_ENTRY_SIZE;
-        for (std::size_t at = 0; at < whole; at += POLYGLOT_ENTRY_SIZE)
-            entries.push_back(DecodePolyglotEntry(buffer.data() + at));
-        carry = have - whole;
-        std::memmove(buffer.data(), buffer.data() + whole, carry);
-        if (got == 0) break;
+    const auto refuse = [&](const std::string& reason) {
+        entries.clear();
+        entries.shrink_to_fit();
+        ReportFileProblem("read", name, reason.c_str());
+        if (why) *why = reason;
+        return false;
+    };
+    // The length of a file, judged before its entries are read; a stream has none.
+    const long start = std::ftell(f);
+    if (start >= 0 && std::fseek(f, 0, SEEK_END) == 0) {
+        const long long length = std::ftell(f);
+        std::fseek(f, start, SEEK_SET);
+        if (length - start > POLYGLOT_MAX_BYTES)
+            return refuse("it has " + std::to_string(length - start) + " bytes, more than a book may have (" +
+                          std::to_string(POLYGLOT_MAX_BYTES) + ")");
     }
-    return !ReadFailed(f, name);
+    try {
+        // 64 KiB reads are as quick as larger ones, and a buffer this size is reused by the
+        // allocator instead of being mapped and zeroed afresh for every book read.
+        std::vector<unsigned char> buffer(POLYGLOT_ENTRY_SIZE * 4096);
+        std::size_t carry = 0, bytes = 0;
+        for (;;) {
+            const std::size_t got = std::fread(buffer.data() + carry, 1, buffer.size() - carry, f);
+            // A stream gets the same bound as a file, as it goes.
+            if ((bytes += got) > std::size_t(POLYGLOT_MAX_BYTES))
+                return refuse("it has more bytes than a book may have (" + std::to_string(POLYGLOT_MAX_BYTES) + ")");
+            const std::size_t have = carry + got;
+            const std::size_t whole = have - have % POLYGLOT_ENTRY_SIZE;
+            for (std::size_t at = 0; at < whole; at += POLYGLOT_ENTRY_SIZE)
+                entries.push_back(DecodePolyglotEntry(buffer.data() + at));
+            carry = have - whole;
+            std::memmove(buffer.data(), buffer.data() + whole, carry);
+            if (got == 0) break;
+        }
+    } catch (const std::bad_alloc&) {
+        return refuse("there is not enough memory for its entries");
+    }
+    if (!std::ferror(f)) return true;
+    const int error = errno;
+    ReadFailed(f, name);
+    if (why) *why = std::strerror(error);
+    return false;
 }
 
-bool ReadPolyglotFile(const char* name, std::vector<PolyglotEntry>& entries) {
+bool ReadPolyglotFile(const char* name, std::vector<PolyglotEntry>& entries, std::string* why) {
     std::FILE* f = OpenInputFile(name, "rb", Report::ALL);
-    if (!f) return false;
-    const bool ok = ReadPolyglotEntries(f, name, entries);
+    if (!f) {
+        if (why) *why = RegularFileProblem(name);
+        return false;
+    }
+    const bool ok = ReadPolyglotEntries(f, name, entries, why);
     std::fclose(f);
     return ok;
 }

@@ -1129,6 +1129,46 @@ TEST(UciSession, SpecialFilesAreRefusedAsBooks) {
     EXPECT_EQ(e.WaitExit(5000), 0);
 }
 
+// A polyglot book past 1 GB is refused before it is read, as BookFile and at start-up: a 3 GB
+// zero-filled one was read for seconds into 3 GB of memory and taken, a 30 GB sparse one ended
+// the engine with std::bad_alloc. The files are sparse: they take no disk.
+TEST(UciSession, BooksPastTheirBoundAreRefusedUnread) {
+    const fs::path dir = fs::temp_directory_path() / ("kh-huge-books-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path three = dir / "three.bin", thirty = dir / "thirty.bin";
+    std::ofstream(three, std::ios::binary).put(0);
+    std::ofstream(thirty, std::ios::binary).put(0);
+    std::error_code ec;
+    fs::resize_file(three, std::uintmax_t(3) << 30, ec);
+    fs::resize_file(thirty, std::uintmax_t(30) << 30, ec);
+    if (ec) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "no sparse files here: " << ec.message();
+    }
+    {
+        UciEngine e;
+        for (const fs::path& book : {three, thirty}) {
+            SCOPED_TRACE(book);
+            e.Send("setoption name BookFile value " + book.string());
+            EXPECT_EQ(e.Last("info string", 5000), "info string BookFile not set: cannot read " + book.string() +
+                                                       ": it has " + std::to_string(fs::file_size(book)) +
+                                                       " bytes, more than a book may have (1073741824); the book "
+                                                       "stays iccf10k.khv");
+        }
+        e.Send("quit");
+        EXPECT_EQ(e.WaitExit(5000), 0);
+    }
+    kh_test::EnginePipe start("uci-huge-book",
+                              {{"kestrelhaven_5_00.ini", "#OPENING_BOOK_FILENAME " + thirty.string() + "\n"}});
+    start.Send("uci");
+    EXPECT_EQ(start.Last("uciok", 5000), "uciok");
+    start.Send("go depth 1");
+    EXPECT_NE(BestMove(start.Last("bestmove", 5000)).front(), '<');
+    start.Send("quit");
+    EXPECT_EQ(start.WaitExit(5000), 0);
+    fs::remove_all(dir);
+}
+
 // A setoption value is the rest of the line as it stands: a book whose path holds two blanks
 // and a tab is found, an empty value (as python-chess sends it) clears the book, and numbers
 // may have blanks around them.
