@@ -233,10 +233,29 @@ void GenCaptures(Position& p) {
 void GenMovesTo(Position& p, int piece, int to) {
     p.ply_end[p.ply] = p.first_move[p.ply];
     const Bitboard from = p.bb_color[p.side] & p.bb_piece[piece] & Origins(piece, to);
-    if (piece == PAWN)
+    if (piece == PAWN) {
         PawnMoves(p, from & MovablePawns(p));
-    else
-        PieceMoves<false>(p, from);
+    } else if (p.board[to].color != p.side) {
+        // Only the moves to `to`, as PieceMoves would write them: a replay of a game's notation
+        // asks for one square at every ply, and the pieces' other moves cost most of its time.
+        const Bitboard occupied = p.bb_color[WHITE] | p.bb_color[BLACK];
+        const bool capture = p.board[to].color == p.xside;
+        for (Bitboard b = from; b;) {
+            const int s = PopLsb(b);
+            if (Slides(piece)) {
+                int dir = 0;
+                for (int r = 0; r < ray_count[piece]; ++r)
+                    if (attack_tables.ray[slider_direction[piece][r]][s] & SquareBB(to))
+                        dir = slider_direction[piece][r];
+                const Bitboard between = attack_tables.ray[dir][s] & ~attack_tables.ray[dir][to] & ~SquareBB(to);
+                if (between & occupied) continue;
+            }
+            if (capture)
+                Add(p, s, to, MOVE_CAPTURE, CaptureScore(p, s, to));
+            else
+                Add(p, s, to, 0, p.history[s][to]);
+        }
+    }
     p.first_move[p.ply + 1] = p.ply_end[p.ply];
 }
 

@@ -10,7 +10,8 @@ void GenPawnMoves(Position& p);
 void GenPromotions(Position& p, int from, int to, int bits);
 void GenCaptures(Position& p);
 // For a reader of notation that names the piece and its target: part of the list GenMoves
-// makes, in its order, that holds every move of the piece type to `to` but no castling.
+// makes, in its order, that holds every move of the piece type to `to` but no castling (a
+// piece's list holds only those; a pawn's may hold its other moves too).
 void GenMovesTo(Position& p, int piece, int to);
 // The first legal move of the side to move in generation order, as a packed id, or 0 when there
 // is none. Generates the ply-0 list (ply is set to 0); the position is the same afterwards.

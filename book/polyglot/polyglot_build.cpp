@@ -37,11 +37,13 @@ void Problem(RunTallies& run, std::string text) {
 
 void TallyGame(const PgnGame& game, int max_ply, Position& replay, RunTallies& run, std::vector<TallyEvent>& moves) {
     NewGame(replay);
+    PolyglotKeyTrail keys;
+    keys.Start(replay);
     moves.clear();
     std::uint8_t points = WhitePoints(game);
     const std::size_t counted = std::min(game.moves.size(), std::size_t(max_ply > 0 ? max_ply : 0));
     for (std::size_t ply = 0; ply < counted; ++ply) {
-        const std::uint64_t key = PolyglotKey(replay);
+        const std::uint64_t key = keys.Key(replay);
         Move move;
         if (!PlayReplaySan(replay, game.moves[ply], move)) {
             ++run.illegal_games;
@@ -49,6 +51,7 @@ void TallyGame(const PgnGame& game, int max_ply, Position& replay, RunTallies& r
                              ", game skipped");
             return;
         }
+        keys.Played(replay, move);
         moves.push_back(TallyEvent{key, PolyglotMove(move), points});
         points = std::uint8_t(2 - points);
     }
@@ -72,6 +75,9 @@ struct Pipeline {
     std::condition_variable changed;
     std::map<std::uint64_t, std::string> waiting;                   // read, not yet replayed
     std::map<std::uint64_t, std::unique_ptr<RunTallies>> replayed;  // replayed, not yet merged
+    // Merged runs, emptied, for the next runs to fill: their memory is kept instead of being
+    // handed back and faulted in afresh (the zeroing of new pages took a tenth of the time).
+    std::vector<std::unique_ptr<RunTallies>> spare;
     std::uint64_t read = 0, merged = 0;
     std::size_t limit = 4;
     bool reading_done = false, read_failed = false;
@@ -109,14 +115,21 @@ void ReadInputs(Pipeline& p, const std::vector<std::string>& inputs) {
 }
 
 void Replay(Pipeline& p, int max_ply) {
+    // One position for every run of the thread: it is too large to set up afresh for each.
+    const auto replay = std::make_unique<Position>();
     for (;;) {
         std::unique_lock lock(p.mutex);
         p.changed.wait(lock, [&] { return !p.waiting.empty() || p.reading_done; });
         if (p.waiting.empty()) return;
         auto node = p.waiting.extract(p.waiting.begin());
+        std::unique_ptr<RunTallies> run;
+        if (!p.spare.empty()) {
+            run = std::move(p.spare.back());
+            p.spare.pop_back();
+        }
         lock.unlock();
-        auto run = std::make_unique<RunTallies>();
-        TallyRun(node.mapped(), max_ply, *run);
+        if (!run) run = std::make_unique<RunTallies>();
+        TallyRun(node.mapped(), max_ply, *run, *replay);
         node.mapped().clear();
         lock.lock();
         p.replayed.emplace(node.key(), std::move(run));
@@ -133,6 +146,17 @@ void ReportProblems(const RunTallies& run, const BuildStats& stats) {
 }  // namespace
 
 void TallyRun(std::string_view text, int max_ply, RunTallies& run) {
+    const auto replay = std::make_unique<Position>();
+    TallyRun(text, max_ply, run, *replay);
+}
+
+void TallyRun(std::string_view text, int max_ply, RunTallies& run, Position& replay) {
+    // A run handed back for reuse keeps its memory, not its counts.
+    run.table.Clear();
+    run.events.clear();
+    run.games = run.set_up_games = run.illegal_games = 0;
+    run.problems.clear();
+    run.problem_games.clear();
     // A move takes some ten bytes of PGN, and in a run of real games a few moves in four are
     // pairs seen before: room for that many saves the early regrowths of the index.
     run.table.Reserve(text.size() / 32);
@@ -140,8 +164,6 @@ void TallyRun(std::string_view text, int max_ply, RunTallies& run) {
     PgnLexer lexer(text);
     PgnGame game;
     std::vector<TallyEvent> moves;
-    // One position for the whole run: it is too large to set up afresh for every game.
-    const auto replay = std::make_unique<Position>();
     while (lexer.Next(game)) {
         ++run.games;
         if (StartsFromSetUp(game)) {
@@ -149,7 +171,7 @@ void TallyRun(std::string_view text, int max_ply, RunTallies& run) {
             Problem(run, "starts from a set-up position, game skipped");
             continue;
         }
-        TallyGame(game, max_ply, *replay, run, moves);
+        TallyGame(game, max_ply, replay, run, moves);
     }
 }
 
@@ -213,9 +235,9 @@ bool TallyPgnFiles(const std::vector<std::string>& inputs, const BookBuildOption
         stats.games += run->games;
         stats.set_up_games += run->set_up_games;
         stats.illegal_games += run->illegal_games;
-        run.reset();
         {
             std::lock_guard lock(p.mutex);
+            p.spare.push_back(std::move(run));
             ++p.merged;
             p.changed.notify_all();
         }

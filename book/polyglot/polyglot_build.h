@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/board.h"
 #include "book/polyglot/polyglot_entry.h"
 #include "book/polyglot/polyglot_tally.h"
 
@@ -36,8 +37,11 @@ struct RunTallies {
     std::vector<std::uint64_t> problem_games;
 };
 
-// The board's tables (InitMoveTables, InitZobrist) must have been made.
+// The board's tables (InitMoveTables, InitZobrist) must have been made. The run's earlier
+// counts are cleared first; its memory is kept.
 void TallyRun(std::string_view text, int max_ply, RunTallies& run);
+// The same on a position of the caller's, which the games are replayed on.
+void TallyRun(std::string_view text, int max_ply, RunTallies& run, Position& replay);
 
 // Adds runs in game order and keeps exactly the counts one pass over all games gives, polyglot's
 // halving of a position included: a run that would take a move of a position to the halving

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "board/castling.h"
+
 namespace {
 
 // The pawns of a colour on one of ranks 2 to 7, eight files at a time: pawns are half the men,
@@ -37,7 +39,47 @@ bool PawnBeside(const Position& p, int sq, int color) {
     return left || right;
 }
 
+// The en-passant file's part of the key, and the side's.
+std::uint64_t EpAndSideKeys(const Position& p) {
+    std::uint64_t key = p.side == WHITE ? POLYGLOT_WHITE_TO_MOVE : 0;
+    if (p.ep != NO_SQUARE) {
+        // ep is the square the pawn passed; the pawn itself stands one rank further on.
+        const int pawn = p.side == WHITE ? p.ep - 8 : p.ep + 8;
+        if (PawnBeside(p, pawn, p.side)) key ^= PolyglotEpKey(File(p.ep));
+    }
+    return key;
+}
+
+constexpr std::array<std::uint64_t, 16> MakeCastleKeys() {
+    std::array<std::uint64_t, 16> keys{};
+    for (int rights = 0; rights < 16; ++rights) keys[std::size_t(rights)] = PolyglotCastleKey(rights);
+    return keys;
+}
+constexpr std::array<std::uint64_t, 16> castle_keys = MakeCastleKeys();
+
 }  // namespace
+
+void PolyglotKeyTrail::Start(const Position& p) { men_and_rights_ = PolyglotKey(p) ^ EpAndSideKeys(p); }
+
+void PolyglotKeyTrail::Played(const Position& p, Move m) {
+    const HistRecord& r = p.hist[std::size_t(p.hply - 1 - p.hist_floor)];
+    const int mover = p.xside, other = p.side;
+    const int after = p.board[m.to].piece;
+    const int before = (m.bits & MOVE_PROMOTION) ? PAWN : after;
+    std::uint64_t key =
+        men_and_rights_ ^ PolyglotPieceKey(before, mover, m.from) ^ PolyglotPieceKey(after, mover, m.to);
+    if (m.bits & MOVE_EN_PASSANT)
+        key ^= PolyglotPieceKey(PAWN, other, mover == WHITE ? m.to - 8 : m.to + 8);
+    else if (r.capture != EMPTY)
+        key ^= PolyglotPieceKey(r.capture, other, m.to);
+    if (m.bits & MOVE_CASTLE)
+        for (const Castling& c : castlings)
+            if (c.king_from == m.from && c.king_to == m.to)
+                key ^= PolyglotPieceKey(ROOK, mover, c.rook_from) ^ PolyglotPieceKey(ROOK, mover, c.rook_to);
+    men_and_rights_ = key ^ castle_keys[std::size_t(r.castle)] ^ castle_keys[std::size_t(p.castle)];
+}
+
+std::uint64_t PolyglotKeyTrail::Key(const Position& p) const { return men_and_rights_ ^ EpAndSideKeys(p); }
 
 std::uint16_t PolyglotMove(Move m) {
     int to = m.to;
@@ -54,14 +96,7 @@ std::uint64_t PolyglotKey(const Position& p) {
             for (Bitboard b = p.bb_color[color] & p.bb_piece[piece]; b;)
                 key ^= PolyglotPieceKey(piece, color, PopLsb(b));
     }
-    key ^= PolyglotCastleKey(p.castle);
-    if (p.ep != NO_SQUARE) {
-        // ep is the square the pawn passed; the pawn itself stands one rank further on.
-        const int pawn = p.side == WHITE ? p.ep - 8 : p.ep + 8;
-        if (PawnBeside(p, pawn, p.side)) key ^= PolyglotEpKey(File(p.ep));
-    }
-    if (p.side == WHITE) key ^= POLYGLOT_WHITE_TO_MOVE;
-    return key;
+    return key ^ PolyglotCastleKey(p.castle) ^ EpAndSideKeys(p);
 }
 
 std::uint64_t PolyglotKey() { return PolyglotKey(game_position); }

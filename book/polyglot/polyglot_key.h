@@ -45,3 +45,18 @@ std::uint16_t PolyglotMove(Move m);
 // may capture.
 std::uint64_t PolyglotKey(const Position& p);
 std::uint64_t PolyglotKey();
+
+// The keys of a game's positions kept move by move, for a replay that takes one at every ply:
+// each Key is PolyglotKey of the position, at a fraction of its cost. The men and the castling
+// rights are kept; the en-passant file and the side to move are read from the position.
+class PolyglotKeyTrail {
+public:
+    // From the position as it stands.
+    void Start(const Position& p);
+    // p after m was made: its last history record is m's.
+    void Played(const Position& p, Move m);
+    std::uint64_t Key(const Position& p) const;
+
+private:
+    std::uint64_t men_and_rights_ = 0;
+};

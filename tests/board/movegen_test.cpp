@@ -316,7 +316,8 @@ TEST_F(MoveGen, ListsOfLaterPliesFollowOneAnother) {
 
 // Through random games on a position of its own, with en passant, promotions and castling
 // rights on the way: for every piece type and square, the moves the shorter list holds to that
-// square are the full list's, castling aside, entry for entry and in the same order.
+// square are the full list's, castling aside, entry for entry and in the same order; a piece's
+// list holds nothing else.
 TEST_F(MoveGen, MovesOfOnePieceToASquareAreTheFullListsOwn) {
     const char* fens[] = {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
                           "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -342,6 +343,8 @@ TEST_F(MoveGen, MovesOfOnePieceToASquareAreTheFullListsOwn) {
                         if (own->move_stack[i].move.to == to && !(own->move_stack[i].move.bits & MOVE_CASTLE))
                             got.push_back(own->move_stack[i]);
                     ASSERT_EQ(Describe(got), Describe(want)) << fen << " ply " << made << " piece " << piece;
+                    // A piece's list holds nothing else: only a pawn's may.
+                    if (piece != PAWN) ASSERT_EQ(own->first_move[1] - own->first_move[0], int(want.size()));
                 }
             std::vector<Move> legal;
             for (const GenMove& g : full) {

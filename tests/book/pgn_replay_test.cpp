@@ -22,14 +22,18 @@ TEST_F(PgnReplay, KeysAndCodesMatchTheEngineThroughEveryWorldChampionshipGame) {
     PgnGame game;
     int plies = 0;
     const auto own = std::make_unique<Position>();
+    PolyglotKeyTrail trail;  // the builder's keys, kept move by move
     while (lexer.Next(game)) {
         NewGame(*own);
         NewGame(0);
+        trail.Start(*own);
         for (std::string_view san : game.moves) {
             SCOPED_TRACE(std::string(FindPgnTag(game, "Round")) + " " + std::string(san));
             ASSERT_EQ(PolyglotKey(*own), PolyglotKey());
+            ASSERT_EQ(trail.Key(*own), PolyglotKey());
             Move m;
             ASSERT_TRUE(PlayReplaySan(*own, san, m));
+            trail.Played(*own, m);
             const std::uint32_t id = ParseMove(MoveToText(m));
             ASSERT_NE(id, 0u) << "the engine finds no such legal move";
             EXPECT_EQ(PolyglotMove(m), PolyglotMove(MoveFromId(id)));
