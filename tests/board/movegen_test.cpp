@@ -344,7 +344,9 @@ TEST_F(MoveGen, MovesOfOnePieceToASquareAreTheFullListsOwn) {
                             got.push_back(own->move_stack[i]);
                     ASSERT_EQ(Describe(got), Describe(want)) << fen << " ply " << made << " piece " << piece;
                     // A piece's list holds nothing else: only a pawn's may.
-                    if (piece != PAWN) ASSERT_EQ(own->first_move[1] - own->first_move[0], int(want.size()));
+                    if (piece != PAWN) {
+                        ASSERT_EQ(own->first_move[1] - own->first_move[0], int(want.size()));
+                    }
                 }
             std::vector<Move> legal;
             for (const GenMove& g : full) {
