@@ -23,6 +23,14 @@ constexpr std::array<unsigned char, 256> char_class = MakeClasses();
 static_assert(char_class['e'] == LETTER && char_class['4'] == DIGIT && char_class['\n'] == LINE_END);
 
 unsigned char ClassOf(char c) { return char_class[static_cast<unsigned char>(c)]; }
+
+// The bytes that end a run of movetext for LastPgnGameStart: a line end and a comment's start.
+constexpr std::array<bool, 256> MakeMovesRunEnds() {
+    std::array<bool, 256> t{};
+    for (const char c : {'\n', '{', ';'}) t[static_cast<unsigned char>(c)] = true;
+    return t;
+}
+constexpr std::array<bool, 256> ends_moves_run = MakeMovesRunEnds();
 bool IsDigit(char c) { return ClassOf(c) == DIGIT; }
 bool InSymbol(char c) { return ClassOf(c) >= DIGIT; }
 
@@ -218,6 +226,13 @@ std::size_t LastPgnGameStart(std::string_view text) {
     bool line_start = true, after_tag = false;
     bool in_tags = false;  // a tag section is being read: its next tag belongs to the same game
     while (at < size) {
+        // Inside a line of moves no byte but a comment's start or the line's end changes the
+        // walk's state: the rest of the line goes by without a look at each byte's meaning.
+        // The builder's reader walks every byte of the input here, alone, before any thread
+        // can replay a game.
+        if (!in_tags && !line_start && !after_tag)
+            while (at < size && !ends_moves_run[static_cast<unsigned char>(data[at])]) ++at;
+        if (at == size) break;
         const char c = data[at];
         const unsigned char kind = ClassOf(c);
         if (kind == LINE_END) {

@@ -176,20 +176,26 @@ void TallyRun(std::string_view text, int max_ply, RunTallies& run, Position& rep
 }
 
 void MergeRun(TallyTable& book, const RunTallies& run, bool halve) {
-    std::vector<std::uint64_t> replayed;  // positions that reach the halving count in this run
-    if (halve) {
-        for (const Tally& t : run.table.Tallies()) {
-            const Tally* before = book.Find(t.key, t.move);
-            if ((before ? before->games : 0) + t.games >= POLYGLOT_COUNT_MAX) replayed.push_back(t.key);
-        }
-        std::sort(replayed.begin(), replayed.end());
-        replayed.erase(std::unique(replayed.begin(), replayed.end()), replayed.end());
-    }
+    // One look-up per pair: each pair's sum is found (or made, in the run's order of first
+    // sight, which is the order the games would make it in) before its position is known to
+    // reach the halving count. Only this thread merges, and it merges every run, so the
+    // book's look-ups are most of its work.
+    std::vector<std::uint64_t> replayed;         // positions that reach the halving count in this run
+    thread_local std::vector<std::size_t> sums;  // each pair's sum in the book; its memory kept
+    sums.clear();
     for (const Tally& t : run.table.Tallies()) {
+        const Tally& sum = book.At(t.key, t.move);
+        sums.push_back(std::size_t(&sum - book.Tallies().data()));
+        if (halve && sum.games + t.games >= POLYGLOT_COUNT_MAX) replayed.push_back(t.key);
+    }
+    std::sort(replayed.begin(), replayed.end());
+    replayed.erase(std::unique(replayed.begin(), replayed.end()), replayed.end());
+    std::vector<Tally>& tallies = book.Tallies();
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        const Tally& t = run.table.Tallies()[i];
         if (!replayed.empty() && Contains(replayed, t.key)) continue;
-        Tally& sum = book.At(t.key, t.move);
-        sum.games += t.games;
-        sum.points += t.points;
+        tallies[sums[i]].games += t.games;
+        tallies[sums[i]].points += t.points;
     }
     if (replayed.empty()) return;
     for (const TallyEvent& e : run.events)
