@@ -2,13 +2,14 @@
 # Side by side: Debian's polyglot make-book and kestrelhaven-book on one large PGN file, made in
 # /tmp from the project's game collections repeated to at least a million games. Prints the
 # wall time, the games per second and the peak memory of each, and whether the books are the
-# same bytes. Usage: bench/polyglot_build_bench.sh BUILD_DIR [GAMES] [THREADS...]
+# same bytes. Usage: bench/polyglot_build_bench.sh BUILD_DIR [GAMES] [THREADS...], where a
+# THREADS of "default" runs the tool without --threads (1, default and nproc when none are given).
 set -euo pipefail
 build=${1:-build}
 games=${2:-1000000}
 shift $(( $# > 2 ? 2 : $# )) || true
 threads=("$@")
-[ ${#threads[@]} -gt 0 ] || threads=(1 "$(nproc)")
+[ ${#threads[@]} -gt 0 ] || threads=(1 default "$(nproc)")
 here=$(cd "$(dirname "$0")/.." && pwd)
 tool=$(cd "$build" && pwd)/play/kestrelhaven-book
 work=$(mktemp -d /tmp/kh-book-bench-XXXXXX)
@@ -36,6 +37,10 @@ measure() {
 
 measure "polyglot make-book" /usr/games/polyglot make-book -pgn "$work/big.pgn" -bin "$work/polyglot.bin"
 for t in "${threads[@]}"; do
-  measure "kestrelhaven-book --threads $t" "$tool" build --quiet --threads "$t" -o "$work/ours-$t.bin" "$work/big.pgn"
+  if [ "$t" = default ]; then
+    measure "kestrelhaven-book (default threads)" "$tool" build --quiet -o "$work/ours-$t.bin" "$work/big.pgn"
+  else
+    measure "kestrelhaven-book --threads $t" "$tool" build --quiet --threads "$t" -o "$work/ours-$t.bin" "$work/big.pgn"
+  fi
   if cmp -s "$work/polyglot.bin" "$work/ours-$t.bin"; then echo "  same bytes as polyglot"; else echo "  BOOKS DIFFER"; fi
 done

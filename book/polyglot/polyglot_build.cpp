@@ -205,7 +205,8 @@ void MergeRun(TallyTable& book, const RunTallies& run, bool halve) {
 bool TallyPgnFiles(const std::vector<std::string>& inputs, const BookBuildOptions& options, TallyTable& book,
                    BuildStats& stats) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned threads = options.threads > 0 ? unsigned(options.threads) : cores;
+    const unsigned threads =
+        options.threads > 0 ? unsigned(options.threads) : std::min(cores, unsigned(BOOK_BUILD_DEFAULT_THREADS));
     Pipeline p;
     p.limit = 2 * threads + 2;
     // A system that refuses a thread (or the memory for it) ends the build: the threads already

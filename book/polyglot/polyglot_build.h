@@ -11,10 +11,16 @@
 #include "book/polyglot/polyglot_entry.h"
 #include "book/polyglot/polyglot_tally.h"
 
+// The replaying threads a build starts unless told otherwise, at most. The reader (which walks
+// every byte to find where the games start) and the merger are one thread each, and past a
+// handful of replaying threads they set the pace: more threads only take cores from them. On a
+// busy 15-core machine 300,000 games took 0.28 to 0.31 s on 4 to 8 threads, 0.40 s on 15.
+inline constexpr int BOOK_BUILD_DEFAULT_THREADS = 8;
+
 struct BookBuildOptions {
     int max_ply = 1024;    // moves counted per game, from the first (polyglot's -max-ply)
     int min_games = 3;     // games a move needs to stay in the book (polyglot's -min-game)
-    int threads = 0;       // 0: one per core
+    int threads = 0;       // 0: one per core, at most BOOK_BUILD_DEFAULT_THREADS
     bool shard = false;    // write the unfiltered counts for a later merge
     bool progress = true;  // a line on standard error every few seconds of a long run
 };
