@@ -200,9 +200,15 @@ int RunGenerator(const GeneratorSettings& s) {
         std::fprintf(stderr, "datagen: %s already holds %lld games\n", s.out.c_str(), c.progress.games);
         return 0;
     }
+    // What stood at --out before the run: a run that gets no game takes back only what it did,
+    // and never removes what it found (a link, an empty file, /dev/null).
+    std::error_code error;
+    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(s.out, error));
+    const bool was_regular = existed && std::filesystem::is_regular_file(s.out, error);
     if (!OpenOutput(s, c)) {
         std::fprintf(stderr, "datagen: cannot write %s\n", s.out.c_str());
         if (c.file) std::fclose(c.file);
+        if (!existed) std::filesystem::remove(s.out, error);
         return 1;
     }
     const long long left = s.games - c.progress.games;
@@ -236,9 +242,15 @@ int RunGenerator(const GeneratorSettings& s) {
     }
     if (std::fclose(c.file) != 0 || c.failed) ok = false;
     // A fresh file that got no game (an engine that never started) would only stand in the
-    // way of the next run as data without a progress file.
-    std::error_code error;
-    if (c.progress.games == 0) std::filesystem::remove(s.out, error);
+    // way of the next run as data without a progress file: one this run created goes, an empty
+    // file it found (it resumes only from an empty one) is empty again.
+    if (c.progress.games == 0) {
+        if (!existed) {
+            std::filesystem::remove(s.out, error);
+        } else if (was_regular) {
+            std::filesystem::resize_file(s.out, 0, error);
+        }
+    }
     Report(c, s, true);
     if (!ok) std::fprintf(stderr, "datagen: writing %s failed\n", s.out.c_str());
     if (failed) std::fprintf(stderr, "datagen: %d worker(s) failed; run again to go on\n", failed);

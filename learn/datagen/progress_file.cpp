@@ -45,5 +45,6 @@ bool WriteProgress(const std::string& out, const GeneratorProgress& p) {
         return false;
     }
     std::filesystem::rename(fresh, ProgressPath(out), error);
+    if (error) std::filesystem::remove(fresh, error);
     return !error;
 }

@@ -120,6 +120,29 @@ TEST_F(DatagenTest, AnEngineThatNeverAnswersEndsTheRunAndLeavesNoFile) {
     std::filesystem::remove_all(dir);
 }
 
+// A run that gets no game takes back only what it did: a file it created goes, but a link or an
+// empty file that stood at --out stays (the link and its empty target were removed and written
+// before: as root, --out /dev/null would have removed the device).
+TEST_F(DatagenTest, ARunWithoutGamesLeavesWhatItFoundAtTheOutput) {
+    const std::filesystem::path dir = kh_test::ScratchDir("datagen");
+    const std::filesystem::path target = dir / "target.khsp", link = dir / "link.khsp", fresh = dir / "fresh.khsp";
+    std::ofstream(target.string(), std::ios::binary).flush();
+    std::filesystem::create_symlink(target.filename(), link);
+    for (const std::filesystem::path& out : {link, target, fresh}) {
+        SCOPED_TRACE(out.filename().string());
+        const std::string command = std::string(KH_DATAGEN_TOOL) + " --engine /bin/false --out " + Quote(out.string()) +
+                                    " --games 1 --workers 1 2>" + Quote(dir.string() + "/err");
+        EXPECT_NE(std::system(command.c_str()), 0);
+        EXPECT_NE(ReadAll(dir / "err").find("cannot start the engine /bin/false"), std::string::npos)
+            << ReadAll(dir / "err");
+        EXPECT_FALSE(std::filesystem::exists(out.string() + ".progress"));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::file_size(target), 0u);
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    std::filesystem::remove_all(dir);
+}
+
 struct AdjudicationCase {
     const char* what;
     std::vector<int> scores;  // from White's view, one per ply from ply 1
