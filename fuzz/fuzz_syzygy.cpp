@@ -8,6 +8,7 @@
 #include "fuzz/harness.h"
 #include "search/strong/position/position.h"
 #include "search/strong/syzygy/tb_table.h"
+#include "tests/support/material_positions.h"
 
 // A small table of three or four pieces whole, or the head of a larger one.
 KH_FUZZ_MAX_LEN(32768)
@@ -20,43 +21,6 @@ constexpr const char* MATERIALS[] = {"KQvK",   "KRvK",   "KBvK",  "KNvK",  "KPvK
                                      "KNNvK",  "KPPvK",  "KRPvK", "KQRvK", "KRPvKR", "KBBvKN", "KBNvKB",
                                      "KQRvKQ", "KRRvKR", "KQQvK", "KBPvK", "KNPvK"};
 constexpr int POSITIONS = 24;
-
-struct Random {
-    std::uint64_t state;
-    int Next(int n) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return int(state % std::uint64_t(n));
-    }
-};
-
-// A legal position of the material, White's side on the table's white side or the other way
-// round, or none after a few tries.
-bool Place(const syzygy::Material& m, Random& r, strong::Board& p) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        strong::ClearPosition(p);
-        bool fits = true;
-        const int swap = r.Next(2);
-        for (int c = 0; c < 2 && fits; ++c)
-            for (int type = PAWN; type <= KING && fits; ++type)
-                for (int n = 0; n < m[std::size_t(c)][std::size_t(type)]; ++n) {
-                    int sq = 0, tries = 0;
-                    do sq = r.Next(64);
-                    while ((p.squares[std::size_t(sq)] != 0 || (type == PAWN && (sq < 8 || sq >= 56))) && ++tries < 64);
-                    if (tries >= 64) fits = false;
-                    strong::PutPiece(p, sq, strong::MakePiece(c ^ swap, type));
-                }
-        if (!fits) continue;
-        p.side = r.Next(2);
-        strong::FinishSetup(p);
-        const int wk = strong::KingOf(p, WHITE), bk = strong::KingOf(p, BLACK);
-        if (std::abs(File(wk) - File(bk)) <= 1 && std::abs(Rank(wk) - Rank(bk)) <= 1) continue;
-        if (strong::Attacked(p, strong::KingOf(p, p.side ^ 1), p.side)) continue;
-        return true;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -75,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (why.empty()) fuzz::Fail("a refused table gave no reason");
                 continue;
             }
-            Random r{0x9E3779B97F4A7C15ULL ^ size};
+            kh_test::MaterialPlacer r{0x9E3779B97F4A7C15ULL ^ size};
             for (int i = 0; i < POSITIONS; ++i) {
-                if (!Place(m, r, p)) continue;
+                if (!r.Place(m, p)) continue;
                 const int wdl = kind == syzygy::TableKind::WDL ? 0 : (r.Next(2) ? 1 : -1) * (1 + r.Next(2));
                 int value = 0;
                 const syzygy::LookupResult result = syzygy::LookUp(t, p, wdl, value);

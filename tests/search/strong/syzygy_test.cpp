@@ -24,6 +24,7 @@
 #include "search/strong/syzygy/tb_table.h"
 #include "search/strong/think.h"
 #include "tests/support/engine_pipe.h"
+#include "tests/support/material_positions.h"
 #include "tests/support/strong_board_fixture.h"
 
 namespace kh_test {
@@ -94,38 +95,6 @@ TEST_F(Syzygy, KnownPositions) {
     }
 }
 
-// Random legal positions of a material, either colour on either side: no castling, no en
-// passant, the side not to move not in check.
-struct Placer {
-    std::uint64_t state;
-    int Next(int n) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return int(state % std::uint64_t(n));
-    }
-    bool Place(const syzygy::Material& m, strong::Board& p) {
-        for (;;) {
-            strong::ClearPosition(p);
-            const int swap = Next(2);
-            for (int c = 0; c < 2; ++c)
-                for (int type = PAWN; type <= KING; ++type)
-                    for (int n = 0; n < m[std::size_t(c)][std::size_t(type)]; ++n) {
-                        int sq;
-                        do sq = Next(64);
-                        while (p.squares[std::size_t(sq)] != 0 || (type == PAWN && (sq < 8 || sq >= 56)));
-                        strong::PutPiece(p, sq, strong::MakePiece(c ^ swap, type));
-                    }
-            p.side = Next(2);
-            strong::FinishSetup(p);
-            const int wk = strong::KingOf(p, WHITE), bk = strong::KingOf(p, BLACK);
-            if (std::abs(File(wk) - File(bk)) <= 1 && std::abs(Rank(wk) - Rank(bk)) <= 1) continue;
-            if (strong::Attacked(p, strong::KingOf(p, p.side ^ 1), p.side)) continue;
-            return true;
-        }
-    }
-};
-
 std::vector<syzygy::Material> Materials() {
     std::vector<syzygy::Material> all;
     for (const auto& entry : fs::directory_iterator(TABLES)) {
@@ -153,7 +122,7 @@ int WithoutRule(int wdl) { return (wdl > 0) - (wdl < 0); }
 // table, its captures and promotions probing the smaller ones.
 TEST_F(Syzygy, ResultIsTheBestOfTheMovesResults) {
     constexpr int PER_MATERIAL = 3000;
-    Placer r{0x2545F4914F6CDD1DULL};
+    MaterialPlacer r{0x2545F4914F6CDD1DULL};
     strong::Board& p = Board();
     int materials = 0, cursed = 0;
     for (const syzygy::Material& m : Materials()) {
@@ -214,7 +183,7 @@ std::string FenOf(const strong::Board& p) {
 // the fifty-move rule.
 TEST_F(Syzygy, DtzStepsDownAlongTheRootsLine) {
     constexpr int PER_MATERIAL = 200;
-    Placer r{0x9E3779B97F4A7C15ULL};
+    MaterialPlacer r{0x9E3779B97F4A7C15ULL};
     strong::Board& p = Board();
     int lines = 0, plies = 0;
     for (const syzygy::Material& m : Materials()) {
@@ -382,7 +351,7 @@ TEST_F(Syzygy, AgreesWithStockfish) {
     const char* stockfish = "/usr/games/stockfish";
     if (access(stockfish, X_OK) != 0) GTEST_SKIP() << "no " << stockfish;
     constexpr int PER_MATERIAL = 100;
-    Placer r{0xD1B54A32D192ED03ULL};
+    MaterialPlacer r{0xD1B54A32D192ED03ULL};
     strong::Board& p = Board();
     std::vector<std::string> fens;
     std::vector<int> results;
@@ -450,7 +419,7 @@ TEST_F(Syzygy, TablesSharedByFourThreads) {
     for (int t = 0; t < THREADS; ++t) boards.push_back(std::make_unique<strong::Board>());
     for (int t = 0; t < THREADS; ++t)
         threads.emplace_back([&, t] {
-            Placer r{0x5851F42D4C957F2DULL};
+            MaterialPlacer r{0x5851F42D4C957F2DULL};
             for (int i = 0; i < POSITIONS; ++i) {
                 r.Place(materials[std::size_t(i) % materials.size()], *boards[std::size_t(t)]);
                 int wdl = 9;
