@@ -23,8 +23,8 @@
 #include "frontend/setup.h"
 #include "frontend/uci.h"
 #include "frontend/xboard.h"
-#include "search/classic/tt.h"
 #include "search/result.h"
+#include "search/searcher.h"
 #include "search/think.h"
 
 namespace {
@@ -170,16 +170,21 @@ void EngineTurn() {
     if (PrintResult()) EndedGame();
 }
 
+// The table commands act on the table that keeps statistics, whichever searcher plays.
+void TableCommand(void (*Searcher::*command)()) {
+    if (const Searcher* s = TableSearcher(); s && s->*command) (s->*command)();
+}
+
 // Tested in this order; the first match wins, and a word that matches none is a move.
 constexpr Command<void (*)()> commands[] = {
     {"on", MATCH_EXACT, [] { computer_side = turn_side; }},
     {"off", MATCH_EXACT, [] { computer_side = NONE; }},
     {"zobrist", MATCH_EXACT,
      [] { std::printf("\nZobrist key: %llu\n", static_cast<unsigned long long>(ComputeHash())); }},
-    {"ttstats", MATCH_EXACT, PrintTTStats},
-    {"clearstats", MATCH_EXACT, ClearTTStats},
-    {"cleartable", MATCH_EXACT, ClearTT},
-    {"cross", MATCH_EXACT, DumpTT},
+    {"ttstats", MATCH_EXACT, [] { TableCommand(&Searcher::print_table_stats); }},
+    {"clearstats", MATCH_EXACT, [] { TableCommand(&Searcher::clear_table_stats); }},
+    {"cleartable", MATCH_EXACT, [] { TableCommand(&Searcher::clear); }},
+    {"cross", MATCH_EXACT, [] { TableCommand(&Searcher::dump_table); }},
     {"load", MATCH_PREFIX4, Load},
     {"exit", MATCH_EXACT, [] { leave = true; }},
     // The word a protocol user reaches for first; it leaves the way exit does.

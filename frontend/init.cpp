@@ -19,7 +19,6 @@
 #include "book/own/book.h"
 #include "book/polyglot/polyglot_book.h"
 #include "frontend/input.h"
-#include "search/classic/tt.h"
 #include "search/searcher.h"
 #include "search/strong/syzygy/tablebases.h"
 
@@ -120,9 +119,12 @@ void ReadIniFile(const char* name) {
 
 void InitEngine() {
     ReadIniFile(INI_FILE_NAME);
-    std::atexit(FreeTT);
+    // Freed at exit in the reverse order: the book first, then the tables.
+    for (const Searcher& s : searchers)
+        if (s.free_table) std::atexit(s.free_table);
     std::atexit(FreeBook);
-    AllocTT();
+    for (const Searcher& s : searchers)
+        if (s.allocate) s.allocate();
     const bool built_in_book = EmbeddedBookStandsIn(settings.book_file.c_str());
     if (built_in_book)
         AllocEmbeddedBook(settings.book_file.c_str());

@@ -15,7 +15,6 @@
 #include "frontend/uci_io.h"
 #include "frontend/uci_position.h"
 #include "platform/memory.h"
-#include "search/classic/tt.h"
 #include "search/searcher.h"
 #include "search/strong/syzygy/tablebases.h"
 
@@ -145,8 +144,11 @@ std::string SetShowWdl(const std::string& value) {
     return "";
 }
 
-// The strong table keeps each position's static score: a new evaluation must not meet the old one's.
-void EvaluationChanged() { searchers[SEARCH_STRONG].clear(); }
+// A table that keeps each position's static score must not give a new evaluation the old one's.
+void EvaluationChanged() {
+    for (const Searcher& s : searchers)
+        if (s.evaluation_changed) s.evaluation_changed();
+}
 
 std::string SetUseNetwork(const std::string& value) {
     if (settings.use_network != (value == "true")) EvaluationChanged();

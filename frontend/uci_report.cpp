@@ -2,7 +2,6 @@
 
 #include "board/board.h"
 #include "board/notation.h"
-#include "eval/pst.h"
 #include "frontend/uci_io.h"
 #include "search/score.h"
 #include "search/strong/syzygy/tablebases.h"
@@ -13,15 +12,15 @@ namespace {
 int reported_material = 0;      // written by SetReportedPosition before each search
 std::string announced_network;  // written by AnnounceNetwork
 
-// The chances are fitted to the strong searcher's scores; the classic search's pawn is worth
-// less, and its scores are put in the strong searcher's pawns first.
-constexpr int STRONG_PAWN = 100;
+// The chances are fitted to centipawns; a searcher whose pawn is worth other than 100 has its
+// scores put in centipawns first.
+constexpr int WDL_PAWN = 100;
 constexpr int TB_SHOWN_CP = 20000;
 
 std::string WdlText(int score) {
     if (!settings.show_wdl) return "";
-    if (!IsMate(score) && &ActiveSearcher() == &searchers[SEARCH_CLASSIC])
-        score = score * STRONG_PAWN / piece_value[PAWN];
+    const int pawn = ActiveSearcher().pawn_value;
+    if (!IsMate(score) && pawn != WDL_PAWN) score = score * WDL_PAWN / pawn;
     const Wdl w = ScoreToWdl(score, reported_material);
     return " wdl " + std::to_string(w.win) + " " + std::to_string(w.draw) + " " + std::to_string(w.loss);
 }

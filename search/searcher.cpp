@@ -25,6 +25,12 @@ bool NoLoader(const std::string&, std::string& why) {
 
 }  // namespace
 
+const Searcher* TableSearcher() {
+    for (const Searcher& s : searchers)
+        if (s.print_table_stats) return &s;
+    return nullptr;
+}
+
 const Searcher& ActiveSearcher() { return searchers[std::size_t(Clean(settings.search_mode))]; }
 
 const Searcher* FindSearcher(const char* name) {

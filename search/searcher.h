@@ -76,7 +76,28 @@ struct Searcher {
     // The nodes the search under go that runs now (or ran last) has searched so far, as the
     // searcher last counted them, from any thread: a status between two iterations' reports.
     std::uint64_t (*running_nodes)() = nullptr;
+    // At start-up, after the ini is read: the table at settings.table_mb, and its release at
+    // exit; nullptr for a searcher that allocates on its first search. Every searcher's runs
+    // whichever is active, since a driver may switch searchers at any time, and the classic
+    // table's messages belong to every session's first lines.
+    void (*allocate)() = nullptr;
+    void (*free_table)() = nullptr;
+    // The console's table commands: the table's statistics, their reset, and a count of its
+    // entries around the game's ply; nullptr where the searcher keeps none.
+    void (*print_table_stats)() = nullptr;
+    void (*clear_table_stats)() = nullptr;
+    void (*dump_table)() = nullptr;
+    // The evaluation changed under the searcher (another network, the network on or off):
+    // whatever it keeps of the old one's scores must go. nullptr: it keeps none.
+    void (*evaluation_changed)() = nullptr;
+    // Evaluation units per pawn of the searcher's scores, for a driver that shows them on another
+    // scale (UCI's win/draw/loss chances are fitted to centipawns).
+    int pawn_value = 100;
 };
+
+// The searcher whose table the console's table commands (ttstats, clearstats, cleartable,
+// cross) read: the first that keeps statistics, nullptr for none.
+const Searcher* TableSearcher();
 
 // Indices into searchers, as search_mode holds them.
 inline constexpr int SEARCH_CLASSIC = 0;

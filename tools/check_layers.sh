@@ -24,8 +24,8 @@ search/strong/position board
 search/strong/evaluation/network board
 search/strong/syzygy board platform search search/strong/position
 search/strong       platform board settings book/files search search/strong/position search/strong/evaluation/network search/strong/syzygy
-search/registry     board search search/classic search/strong
-frontend            platform board settings eval book book/files book/own book/pgn book/polyglot search search/classic search/strong/position search/strong/syzygy
+search/registry     board eval search search/classic search/strong
+frontend            platform board settings eval book book/files book/own book/pgn book/polyglot search search/strong/position search/strong/syzygy
 learn               board settings eval book book/files book/own book/pgn book/polyglot search search/classic search/strong search/strong/position search/strong/evaluation/network search/strong/syzygy frontend
 '
 

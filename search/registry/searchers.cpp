@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "board/board.h"
+#include "eval/pst.h"
 #include "search/classic/classic_go.h"
 #include "search/classic/tt.h"
 #include "search/classic/tt_admin.h"
@@ -15,9 +16,10 @@ namespace {
 
 constexpr Searcher rows[] = {
     {"classic", ClassicGo, ClassicThink, ClassicNewGame, ClearTT, ResizeTT, HashFull, nullptr, nullptr,
-     ClassicRunningNodes},
+     ClassicRunningNodes, AllocTT, FreeTT, PrintTTStats, ClearTTStats, DumpTT, nullptr, piece_value[PAWN]},
     {"strong", strong::Go, strong::ThinkGame, strong::NewGame, strong::ClearSearch, strong::Resize, strong::Hashfull,
-     strong::Tunables, strong::ExplainEvaluation, strong::RunningNodes},
+     strong::Tunables, strong::ExplainEvaluation, strong::RunningNodes, nullptr, nullptr, nullptr, nullptr, nullptr,
+     strong::ClearSearch, 100},
 };
 static_assert(std::string_view(rows[SEARCH_CLASSIC].name) == "classic" &&
                   std::string_view(rows[SEARCH_STRONG].name) == "strong",
