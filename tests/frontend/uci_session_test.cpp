@@ -950,9 +950,13 @@ TEST(UciSession, OptionsChangeTheEngine) {
                                 " && printf 'makebookpgn\\none.pgn\\none.khv\\n20\\nexit\\n' | " KH_ENGINE
                                 " >/dev/null";
     ASSERT_EQ(std::system(compile.c_str()), 0);
-    e.Send("setoption name OwnBook value true");  // off by default under UCI
+    // Under UCI the book is off until OwnBook turns it on: the GUI brings its own, and an
+    // analyst asking for go depth 3 wants a search.
     e.Send("setoption name BookFile value " + (e.Dir() / "one.khv").string());
     e.Send("position startpos moves d2d4 d7d5");
+    e.Send("go depth 3");
+    EXPECT_EQ(InfoLines(e.Until("bestmove")).size(), 3u);
+    e.Send("setoption name OwnBook value true");
     e.Send("go depth 3");
     const auto booked = e.Until("bestmove");
     EXPECT_EQ(booked.front(), "info string book move c2c4, 1 of 1");
