@@ -8,10 +8,10 @@
 #include "board/board.h"
 #include "board/offsets.h"
 #include "board/perft.h"
+#include "board/strong/game_position.h"
+#include "board/strong/perft.h"
 #include "board/zobrist.h"
 #include "frontend/fen.h"
-#include "search/strong/position/game_position.h"
-#include "search/strong/position/perft.h"
 
 namespace {
 

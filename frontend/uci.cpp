@@ -12,6 +12,7 @@
 #include "board/board.h"
 #include "board/notation.h"
 #include "board/perft.h"
+#include "board/strong/chess960_game.h"
 #include "frontend/bench_command.h"
 #include "frontend/genfens.h"
 #include "frontend/input.h"
@@ -23,7 +24,6 @@
 #include "frontend/uci_report.h"
 #include "frontend/xboard.h"
 #include "search/searcher.h"
-#include "search/strong/position/chess960_game.h"
 
 namespace {
 

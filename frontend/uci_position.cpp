@@ -8,10 +8,10 @@
 #include "board/board.h"
 #include "board/history_trim.h"
 #include "board/notation.h"
+#include "board/strong/castling_field.h"
+#include "board/strong/chess960_game.h"
 #include "frontend/strict_fen.h"
 #include "frontend/uci_io.h"
-#include "search/strong/position/castling_field.h"
-#include "search/strong/position/chess960_game.h"
 #include "settings/settings.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "board/strong/position.h"
 #include "fuzz/harness.h"
-#include "search/strong/position/position.h"
 #include "search/strong/syzygy/tb_table.h"
 #include "tests/support/material_positions.h"
 

@@ -11,6 +11,7 @@ cd "$(dirname "$0")/.."
 rooms='
 platform
 board
+board/strong        board
 settings            board
 eval                board
 book/files
@@ -20,13 +21,12 @@ book/polyglot       board settings book/files book/pgn book/own
 book                board settings book/files book/own book/polyglot
 search              board settings eval book book/own
 search/classic      board settings eval search
-search/strong/position board
 search/strong/evaluation/network board
-search/strong/syzygy board platform search search/strong/position
-search/strong       platform board settings book/files search search/strong/position search/strong/evaluation/network search/strong/syzygy
+search/strong/syzygy board platform search board/strong
+search/strong       platform board settings book/files search board/strong search/strong/evaluation/network search/strong/syzygy
 search/registry     board eval search search/classic search/strong
-frontend            platform board settings eval book book/files book/own book/pgn book/polyglot search search/strong/position search/strong/syzygy
-learn               board settings eval book book/files book/own book/pgn book/polyglot search search/classic search/strong search/strong/position search/strong/evaluation/network search/strong/syzygy frontend
+frontend            platform board settings eval book book/files book/own book/pgn book/polyglot search board/strong search/strong/syzygy
+learn               board settings eval book book/files book/own book/pgn book/polyglot search search/classic search/strong board/strong search/strong/evaluation/network search/strong/syzygy frontend
 '
 
 declare -A allowed

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "board/strong/game_position.h"
 #include "learn/train/network_samples.h"
 #include "search/strong/evaluation/evaluate.h"
-#include "search/strong/position/game_position.h"
 
 double HandWrittenLoss(const std::vector<TrainingPosition>& positions) {
     if (positions.empty()) return 0;

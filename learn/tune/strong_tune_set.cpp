@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "board/board.h"
+#include "board/strong/game_position.h"
 #include "search/strong/evaluation/evaluate.h"
 #include "search/strong/evaluation/trace.h"
-#include "search/strong/position/game_position.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "board/strong/attacks.h"
+#include "board/strong/game_position.h"
 #include "search/strong/evaluation/active_network.h"
 #include "search/strong/evaluation/evaluate.h"
 #include "search/strong/evaluation/network_eval.h"
 #include "search/strong/evaluation/terms.h"
 #include "search/strong/evaluation/trace.h"
-#include "search/strong/position/attacks.h"
-#include "search/strong/position/game_position.h"
 #include "search/strong/think.h"
 #include "settings/settings.h"
 

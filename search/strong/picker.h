@@ -5,8 +5,8 @@
 #pragma once
 #include <array>
 
+#include "board/strong/movegen.h"
 #include "search/strong/histories.h"
-#include "search/strong/position/movegen.h"
 
 namespace strong {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <mutex>
 
+#include "board/strong/game_position.h"
 #include "search/clock.h"
 #include "search/score.h"
 #include "search/searcher.h"
 #include "search/strong/evaluation/evaluate.h"
 #include "search/strong/evaluation/network_eval.h"
 #include "search/strong/picker.h"
-#include "search/strong/position/game_position.h"
 #include "search/strong/search_params.h"
 #include "search/strong/see.h"
 #include "search/strong/syzygy/tablebases.h"

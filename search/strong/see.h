@@ -3,7 +3,7 @@
 #pragma once
 #include <array>
 
-#include "search/strong/position/position.h"
+#include "board/strong/position.h"
 
 namespace strong {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/strong/position.h"
 #include "search/strong/evaluation/network_eval.h"
 #include "search/strong/histories.h"
-#include "search/strong/position/position.h"
 #include "search/strong/time_plan.h"
 
 namespace strong {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "board/board.h"
+#include "board/strong/game_position.h"
 #include "frontend/uci_position.h"
 #include "learn/data/game_record.h"
 #include "learn/data/manifest.h"
@@ -19,7 +20,6 @@
 #include "learn/train/quantised_network.h"
 #include "search/strong/evaluation/network/king_network_file.h"
 #include "search/strong/evaluation/network_eval.h"
-#include "search/strong/position/game_position.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/strong_board_fixture.h"
 

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "board/board.h"
+#include "board/strong/game_position.h"
 #include "learn/tune/strong_tune_set.h"
 #include "search/strong/evaluation/evaluate.h"
-#include "search/strong/position/game_position.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/engine_run.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "search/strong/position/position.h"
+#include "board/strong/position.h"
 #include "search/strong/syzygy/tb_table.h"
 
 namespace kh_test {

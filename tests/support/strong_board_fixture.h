@@ -3,8 +3,8 @@
 #pragma once
 #include <memory>
 
-#include "search/strong/position/attacks.h"
-#include "search/strong/position/position.h"
+#include "board/strong/attacks.h"
+#include "board/strong/position.h"
 #include "tests/support/engine_fixture.h"
 
 namespace kh_test {

@@ -1,7 +1,7 @@
 // The evaluation of the strong searcher: middlegame and endgame terms blended by the material
 // left, from the side to move's point of view. A pawn is worth about 100 in the endgame.
 #pragma once
-#include "search/strong/position/position.h"
+#include "board/strong/position.h"
 
 namespace strong {
 

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "board/strong/position.h"
 #include "search/strong/evaluation/network/accumulator.h"
-#include "search/strong/position/position.h"
 
 namespace strong {
 

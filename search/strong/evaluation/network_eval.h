@@ -9,9 +9,9 @@
 #include <array>
 #include <cstdint>
 
+#include "board/strong/position.h"
 #include "search/strong/evaluation/legacy_network_eval.h"
 #include "search/strong/evaluation/network/king_layers.h"
-#include "search/strong/position/position.h"
 
 namespace strong {
 

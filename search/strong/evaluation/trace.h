@@ -3,8 +3,8 @@
 #pragma once
 #include <array>
 
+#include "board/strong/position.h"
 #include "search/strong/evaluation/terms.h"
-#include "search/strong/position/position.h"
 
 namespace strong {
 

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "board/strong/movegen.h"
 #include "search/score.h"
-#include "search/strong/position/movegen.h"
 #include "search/strong/syzygy/tb_table.h"
 
 namespace syzygy {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "search/strong/position/position.h"
+#include "board/strong/position.h"
 
 namespace syzygy {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "board/strong/position.h"
 #include "platform/mapped_file.h"
-#include "search/strong/position/position.h"
 
 namespace syzygy {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "board/perft.h"
-#include "search/strong/position/game_position.h"
-#include "search/strong/position/movegen.h"
-#include "search/strong/position/perft.h"
+#include "board/strong/game_position.h"
+#include "board/strong/movegen.h"
+#include "board/strong/perft.h"
 #include "tests/search/strong/generation_checks.h"
 #include "tests/search/strong/perft_suite.h"
 #include "tests/support/strong_board_fixture.h"

@@ -6,12 +6,12 @@
 #include <sstream>
 #include <vector>
 
+#include "board/strong/castling_field.h"
+#include "board/strong/chess960_game.h"
+#include "board/strong/move_text.h"
+#include "board/strong/movegen.h"
+#include "board/strong/perft.h"
 #include "frontend/strict_fen.h"
-#include "search/strong/position/castling_field.h"
-#include "search/strong/position/chess960_game.h"
-#include "search/strong/position/move_text.h"
-#include "search/strong/position/movegen.h"
-#include "search/strong/position/perft.h"
 #include "tests/search/strong/generation_checks.h"
 #include "tests/search/strong/perft_suite.h"
 #include "tests/support/strong_board_fixture.h"

@@ -6,10 +6,10 @@
 
 #include "board/board.h"
 #include "board/movegen.h"
+#include "board/strong/game_position.h"
 #include "frontend/fen.h"
 #include "search/strong/evaluation/evaluate.h"
 #include "search/strong/evaluation/trace.h"
-#include "search/strong/position/game_position.h"
 #include "tests/support/engine_fixture.h"
 
 namespace kh_test {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "search/strong/position/movegen.h"
+#include "board/strong/movegen.h"
 
 namespace kh_test {
 

@@ -11,11 +11,11 @@
 #include <memory>
 #include <random>
 
+#include "board/strong/game_position.h"
+#include "board/strong/movegen.h"
 #include "search/strong/evaluation/active_network.h"
 #include "search/strong/evaluation/network/king_network_file.h"
 #include "search/strong/evaluation/network_eval.h"
-#include "search/strong/position/game_position.h"
-#include "search/strong/position/movegen.h"
 #include "tests/support/strong_board_fixture.h"
 
 namespace kh_test {

@@ -6,11 +6,11 @@
 #include <memory>
 #include <random>
 
+#include "board/strong/game_position.h"
+#include "board/strong/movegen.h"
 #include "search/strong/evaluation/legacy_network_eval.h"
 #include "search/strong/evaluation/network/network_file.h"
 #include "search/strong/evaluation/network/output.h"
-#include "search/strong/position/game_position.h"
-#include "search/strong/position/movegen.h"
 #include "tests/support/strong_board_fixture.h"
 
 namespace kh_test {

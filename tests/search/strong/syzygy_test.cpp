@@ -14,12 +14,12 @@
 #include <sstream>
 #include <thread>
 
+#include "board/strong/game_position.h"
+#include "board/strong/movegen.h"
 #include "book/own/probe.h"
 #include "frontend/fen.h"
 #include "frontend/init.h"
 #include "search/searcher.h"
-#include "search/strong/position/game_position.h"
-#include "search/strong/position/movegen.h"
 #include "search/strong/syzygy/tablebases.h"
 #include "search/strong/syzygy/tb_table.h"
 #include "search/strong/think.h"

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "board/bitboard.h"
+#include "board/strong/attacks.h"
+#include "board/strong/castling.h"
 #include "board/types.h"
-#include "search/strong/position/attacks.h"
-#include "search/strong/position/castling.h"
 
 namespace strong {
 

@@ -1,9 +1,9 @@
-#include "search/strong/position/game_position.h"
+#include "board/strong/game_position.h"
 
 #include "board/board.h"
-#include "search/strong/position/chess960_game.h"
-#include "search/strong/position/move_text.h"
-#include "search/strong/position/movegen.h"
+#include "board/strong/chess960_game.h"
+#include "board/strong/move_text.h"
+#include "board/strong/movegen.h"
 
 namespace strong {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "search/strong/position/position.h"
+#include "board/strong/position.h"
 
 namespace strong {
 

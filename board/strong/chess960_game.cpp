@@ -1,13 +1,13 @@
-#include "search/strong/position/chess960_game.h"
+#include "board/strong/chess960_game.h"
 
 #include <memory>
 
 #include "board/board.h"
-#include "search/strong/position/castling_field.h"
-#include "search/strong/position/game_position.h"
-#include "search/strong/position/move_text.h"
-#include "search/strong/position/movegen.h"
-#include "search/strong/position/perft.h"
+#include "board/strong/castling_field.h"
+#include "board/strong/game_position.h"
+#include "board/strong/move_text.h"
+#include "board/strong/movegen.h"
+#include "board/strong/perft.h"
 
 namespace strong {
 

@@ -1,6 +1,6 @@
-#include "search/strong/position/perft.h"
+#include "board/strong/perft.h"
 
-#include "search/strong/position/movegen.h"
+#include "board/strong/movegen.h"
 
 namespace strong {
 

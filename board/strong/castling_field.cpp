@@ -1,4 +1,4 @@
-#include "search/strong/position/castling_field.h"
+#include "board/strong/castling_field.h"
 
 namespace strong {
 

@@ -1,4 +1,4 @@
-#include "search/strong/position/attacks.h"
+#include "board/strong/attacks.h"
 
 #include <mutex>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "search/strong/position/move_text.h"
+#include "board/strong/move_text.h"
 
-#include "search/strong/position/movegen.h"
+#include "board/strong/movegen.h"
 
 namespace strong {
 

@@ -1,4 +1,4 @@
-#include "search/strong/position/position.h"
+#include "board/strong/position.h"
 
 #include <cassert>
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "search/strong/position/position.h"
+#include "board/strong/position.h"
 
 namespace strong {
 

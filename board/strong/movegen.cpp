@@ -1,4 +1,4 @@
-#include "search/strong/position/movegen.h"
+#include "board/strong/movegen.h"
 
 namespace strong {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "search/strong/position/position.h"
+#include "board/strong/position.h"
 
 namespace strong {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "search/strong/position/position.h"
+#include "board/strong/position.h"
 
 namespace strong {
 
