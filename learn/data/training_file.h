@@ -1,6 +1,7 @@
 // Files of training records: appended by the data generator, read by the tuner and the tests.
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,25 @@ bool OpenTrainingReader(TrainingReader& r, const std::string& path);
 bool ReadRecord(TrainingReader& r, TrainingRecord& out);
 void CloseTrainingReader(TrainingReader& r);
 
-// Every record of a file that unpacks; `skipped` counts those that did not. Empty when the
-// file cannot be opened.
+// Whether a record's position is one a tuner or trainer may evaluate: each side has one king,
+// no pawn stands on a back rank, the side not to move is not in check. A zero-filled record
+// unpacks, but as an empty board.
+bool IsTrainablePosition(const TrainingPosition& p);
+
+struct RecordCounts {
+    long long records = 0;  // whole records read
+    long long skipped = 0;  // of them, those that are no trainable position
+};
+
+// The one reader of training files for every learning tool: the records in turn, up to
+// `max_bytes` of the file (all when negative), each trainable position handed to `each`, which
+// returns false to stop; the other records are counted as skipped. Nothing is held but the
+// record read. False, with why ("cannot read X: reason"), when the file cannot be opened or a
+// read fails.
+bool StreamTrainingFile(const std::string& path, long long max_bytes,
+                        const std::function<bool(const TrainingPosition&)>& each, RecordCounts& counts,
+                        std::string& why);
+
+// Every trainable position of a file; `skipped` counts the other records. Empty when the file
+// cannot be read.
 std::vector<TrainingPosition> ReadTrainingFile(const std::string& path, long long& skipped);

@@ -129,23 +129,19 @@ bool LoadTrainingRecords(const std::vector<std::string>& paths, const RecordLoad
                          std::string& why) {
     long long seen = 0;
     for (const std::string& path : paths) {
-        TrainingReader reader;
-        if (!OpenTrainingReader(reader, path)) {
-            why = "cannot read " + path;
-            return false;
-        }
-        TrainingRecord record;
-        TrainingPosition p;
-        while ((!how.limit || seen < how.limit) && ReadRecord(reader, record)) {
-            if (!UnpackPosition(record, p)) {
-                ++out.skipped;
-                continue;
-            }
-            const bool held = how.hold_out && (seen / how.block) % how.hold_out == how.hold_out - 1;
-            AddPosition(out, p, held, how.result_share);
-            ++seen;
-        }
-        CloseTrainingReader(reader);
+        RecordCounts counts;
+        const bool read = StreamTrainingFile(
+            path, -1,
+            [&](const TrainingPosition& p) {
+                if (how.limit && seen >= how.limit) return false;
+                const bool held = how.hold_out && (seen / how.block) % how.hold_out == how.hold_out - 1;
+                AddPosition(out, p, held, how.result_share);
+                ++seen;
+                return true;
+            },
+            counts, why);
+        out.skipped += counts.skipped;
+        if (!read) return false;
     }
     return true;
 }

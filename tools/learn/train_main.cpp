@@ -7,9 +7,11 @@
 //                      [--duplicates keep|first|average]
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,9 @@ void CompareQuantised(const FloatNetwork& net, const strong::KingNetwork& q,
 
 int main(int argc, char** argv) {
     if (learn_flags::AsksForHelp(argc, argv)) return Usage(stdout);
+    // A file size limit (ulimit -f) then fails the write, which is reported and leaves the old
+    // output and no temporary file, instead of killing the tool in the middle of it.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options o;
     if (!learn_flags::ReadPairs(argc, argv, "kestrelhaven-train",
                                 [&](const char* name, const char* value) { return ReadOption(o, name, value); }))
@@ -127,9 +132,14 @@ int main(int argc, char** argv) {
     NetworkSampleSet set;
     std::string why;
     const SelfPlayLoading games{o.chunks, o.load.limit, o.load.hold_out, o.load.result_share};
-    if ((!o.selfplay.empty() && !LoadSelfPlay(o.selfplay, games, set, why)) ||
-        !LoadTrainingRecords(o.data, o.load, set, why)) {
-        std::fprintf(stderr, "kestrelhaven-train: %s\n", why.c_str());
+    try {
+        if ((!o.selfplay.empty() && !LoadSelfPlay(o.selfplay, games, set, why)) ||
+            !LoadTrainingRecords(o.data, o.load, set, why)) {
+            std::fprintf(stderr, "kestrelhaven-train: %s\n", why.c_str());
+            return 1;
+        }
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "kestrelhaven-train: out of memory for the positions; use --limit\n");
         return 1;
     }
     const std::size_t read = set.train.size();

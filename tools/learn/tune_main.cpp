@@ -6,16 +6,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "board/board.h"
 #include "board/offsets.h"
 #include "board/zobrist.h"
+#include "book/files/output_file.h"
 #include "learn/data/training_file.h"
 #include "learn/tune/strong_tune_set.h"
 #include "learn/tune/texel.h"
@@ -73,28 +75,45 @@ bool ReadOption(Options& o, const char* name, const char* value) {
     return false;
 }
 
+// The files are streamed: positions become samples a batch at a time, so a large file is
+// never held whole beside its samples.
 bool Load(const Options& o, TuneSet& train, TuneSet& check) {
+    constexpr std::size_t BATCH = 65536;
     std::vector<TrainingPosition> fit, aside;
+    const auto add = [&](std::size_t least) {
+        if (fit.size() >= least) AddStrongSamples(fit, train), fit.clear();
+        if (aside.size() >= least) AddStrongSamples(aside, check), aside.clear();
+    };
     long long seen = 0;
     for (const std::string& path : o.data) {
-        long long skipped = 0;
-        std::vector<TrainingPosition> positions = ReadTrainingFile(path, skipped);
-        if (positions.empty()) {
+        RecordCounts counts;
+        std::string why;
+        long long taken = 0;
+        // Positions of one game resemble each other: whole blocks of games are held out, so the
+        // held-out error measures the fit on games the tuner has not seen.
+        const bool read = StreamTrainingFile(
+            path, -1,
+            [&](const TrainingPosition& p) {
+                if (o.limit && seen == o.limit) return false;
+                const bool held = o.hold_out && (seen / HOLD_OUT_BLOCK) % o.hold_out == o.hold_out - 1;
+                (held ? aside : fit).push_back(p);
+                ++seen;
+                ++taken;
+                add(BATCH);
+                return true;
+            },
+            counts, why);
+        if (!read) {
+            std::fprintf(stderr, "kestrelhaven-tune: %s\n", why.c_str());
+            return false;
+        }
+        if (counts.skipped) std::fprintf(stderr, "%s: %lld records skipped\n", path.c_str(), counts.skipped);
+        if (taken == 0 && !(o.limit && seen == o.limit)) {
             std::fprintf(stderr, "kestrelhaven-tune: no positions in %s\n", path.c_str());
             return false;
         }
-        if (skipped) std::fprintf(stderr, "%s: %lld records skipped\n", path.c_str(), skipped);
-        // Positions of one game resemble each other: whole blocks of games are held out, so the
-        // held-out error measures the fit on games the tuner has not seen.
-        for (const TrainingPosition& p : positions) {
-            if (o.limit && seen == o.limit) break;
-            const bool held = o.hold_out && (seen / HOLD_OUT_BLOCK) % o.hold_out == o.hold_out - 1;
-            (held ? aside : fit).push_back(p);
-            ++seen;
-        }
     }
-    AddStrongSamples(fit, train);
-    AddStrongSamples(aside, check);
+    add(1);
     std::fprintf(stderr, "%zu positions to fit, %zu held out, %zu trace entries\n", train.samples.size(),
                  check.samples.size(), train.entries.size() + check.entries.size());
     return true;
@@ -122,6 +141,9 @@ void PrintChanges(const std::array<strong::Phased, strong::TERM_COUNT>& tuned) {
 
 int main(int argc, char** argv) {
     if (learn_flags::AsksForHelp(argc, argv)) return Usage(stdout);
+    // A file size limit (ulimit -f) then fails the write, which is reported and leaves the old
+    // output and no temporary file, instead of killing the tool in the middle of it.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options o;
     if (!learn_flags::ReadPairs(argc, argv, "kestrelhaven-tune",
                                 [&](const char* name, const char* value) { return ReadOption(o, name, value); }))
@@ -130,7 +152,12 @@ int main(int argc, char** argv) {
     InitMoveTables();
     InitZobrist();
     TuneSet train, check;
-    if (!Load(o, train, check)) return 1;
+    try {
+        if (!Load(o, train, check)) return 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "kestrelhaven-tune: out of memory for the positions; use --limit\n");
+        return 1;
+    }
 
     std::vector<TuneWeight> w = StrongTuneWeights();
     const auto start = std::chrono::steady_clock::now();
@@ -176,10 +203,10 @@ int main(int argc, char** argv) {
     std::snprintf(provenance, sizeof provenance,
                   "Tuned on %zu self-play positions (targets %.2f result), K = %.3f, %d epochs: %s.",
                   train.samples.size(), o.result_share, k, o.texel.epochs, outcome);
-    std::ofstream out(o.out, std::ios::binary);
-    out << StrongWeightsHeader(tuned, provenance);
-    if (!out.flush()) {
-        std::fprintf(stderr, "kestrelhaven-tune: cannot write %s\n", o.out.c_str());
+    // Whole or not at all: a full disk left a partial header where the old one stood.
+    const std::string header = StrongWeightsHeader(tuned, provenance);
+    if (!WriteWholeFile(o.out.c_str(), header.data(), header.size())) {
+        std::fprintf(stderr, "kestrelhaven-tune: cannot write %s; it stays as it was\n", o.out.c_str());
         return 1;
     }
     return 0;
