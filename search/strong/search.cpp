@@ -184,9 +184,10 @@ int Quiesce(Worker& w, int ply, int alpha, int beta, int depth) {
     }
 
     // Step 2. Standing pat, unless in check: then every move is tried and none means mate.
-    int best = ply - MATE_SCORE, stand_pat = best;
+    int best = ply - MATE_SCORE, stand_pat = best, raw_eval = 0;
     if (!in_check) {
-        stand_pat = hit ? e.eval : StaticEval(w);
+        raw_eval = hit ? e.eval : StaticEval(w);
+        stand_pat = CorrectedEval(w.histories, pos, raw_eval, TB_WIN_BOUND);
         if (stand_pat >= beta) return stand_pat;
         if (stand_pat > alpha) alpha = stand_pat;
         best = stand_pat;
@@ -222,7 +223,7 @@ int Quiesce(Worker& w, int ply, int alpha, int beta, int depth) {
     }
     if (in_check && legal == 0) return ply - MATE_SCORE;
     const Bound bound = best >= beta ? Bound::LOWER : best > original_alpha ? Bound::EXACT : Bound::UPPER;
-    StoreTable(Current(pos).key, best_move, ScoreToTable(best, ply), in_check ? 0 : stand_pat, 0, bound);
+    StoreTable(Current(pos).key, best_move, ScoreToTable(best, ply), raw_eval, 0, bound);
     return best;
 }
 
@@ -270,9 +271,11 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
         if (pv_node && b == TableBound::UPPER) tb_ceiling = score;
     }
 
-    // Step 3. The static score, and whether it improved on this side's previous one.
+    // Step 3. The static score, and whether it improved on this side's previous one. The table
+    // keeps the evaluation as it came; the correction of its pawn structure is added afresh.
     const bool in_check = InCheck(pos);
-    const int eval = in_check ? -INFINITE_SCORE : hit ? e.eval : StaticEval(w);
+    const int raw_eval = in_check ? 0 : hit ? e.eval : StaticEval(w);
+    const int eval = in_check ? -INFINITE_SCORE : CorrectedEval(w.histories, pos, raw_eval, TB_WIN_BOUND);
     w.frames[ply].static_eval = eval;
     // Without a score two plies back (the root, or a check there) count it as improving.
     const bool improving = !in_check && (ply < 2 || w.frames[ply - 2].static_eval == -INFINITE_SCORE ||
@@ -380,7 +383,13 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
     // A root searched without some of its moves has no value of its own to keep.
     if (root && !w.root_excluded.empty()) return best;
     const Bound bound = best >= beta ? Bound::LOWER : best > original_alpha ? Bound::EXACT : Bound::UPPER;
-    StoreTable(Current(pos).key, best_move, ScoreToTable(best, ply), in_check ? 0 : eval, depth, bound);
+    // The search's score teaches the evaluation's correction where it says more than the bound
+    // allows the evaluation to be right: not after a capture (the material moved, not the
+    // structure's worth), nor in check, nor with mate or endgame-table scores.
+    if (!in_check && (best_move == NO_MOVE || IsQuiet(pos, best_move)) && std::abs(best) < TB_WIN_BOUND &&
+        !(bound == Bound::LOWER && best <= eval) && !(bound == Bound::UPPER && best >= eval))
+        UpdateCorrection(w.histories, pos, raw_eval, best, depth);
+    StoreTable(Current(pos).key, best_move, ScoreToTable(best, ply), raw_eval, depth, bound);
     return best;
 }
 

@@ -39,7 +39,7 @@ SharedSearch shared;
 void EnsureWorkers(int count) {
     while (int(workers.size()) < count) {
         workers.push_back(std::make_unique<Worker>());
-        workers.back()->histories = Histories{};
+        ResetHistories(workers.back()->histories);
     }
 }
 
@@ -228,7 +228,7 @@ std::uint64_t RunningNodes() { return std::uint64_t(shared.polled_nodes.load(std
 
 void ClearSearch() {
     ClearTable();
-    for (auto& w : workers) w->histories = Histories{};
+    for (auto& w : workers) ResetHistories(w->histories);
 }
 
 Result Think(const GoLimits& limits, const Report& report) {
