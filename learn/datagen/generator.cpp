@@ -253,6 +253,10 @@ int RunGenerator(const GeneratorSettings& s) {
     }
     Report(c, s, true);
     if (!ok) std::fprintf(stderr, "datagen: writing %s failed\n", s.out.c_str());
-    if (failed) std::fprintf(stderr, "datagen: %d worker(s) failed; run again to go on\n", failed);
+    // With no game played there is nothing to go on from: the engine is what needs looking at.
+    if (failed && c.progress.games == c.first_game)
+        std::fprintf(stderr, "datagen: %d worker(s) failed before a game was played\n", failed);
+    else if (failed)
+        std::fprintf(stderr, "datagen: %d worker(s) failed; run again to go on\n", failed);
     return ok && !failed && c.progress.games >= s.games ? 0 : 1;
 }

@@ -113,8 +113,9 @@ TEST_F(DatagenTest, AnEngineThatNeverAnswersEndsTheRunAndLeavesNoFile) {
     const std::string command = std::string(KH_DATAGEN_TOOL) + " --engine /bin/cat --out " + Quote(out.string()) +
                                 " --games 2 --workers 1 --engine-timeout 1 2>" + Quote(out.string() + ".err");
     EXPECT_NE(std::system(command.c_str()), 0);
-    EXPECT_NE(ReadAll(out.string() + ".err").find("did not answer within 1 s"), std::string::npos)
-        << ReadAll(out.string() + ".err");
+    const std::string err = ReadAll(out.string() + ".err");
+    EXPECT_NE(err.find("did not answer within 1 s"), std::string::npos) << err;
+    EXPECT_NE(err.find("failed before a game was played"), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_FALSE(std::filesystem::exists(out.string() + ".progress.new"));
     std::filesystem::remove_all(dir);
