@@ -1,4 +1,4 @@
-// Move16 generation of the strong searcher's board: pseudo-legal captures (with every promotion)
+// Move generation of the strong searcher's board: pseudo-legal captures (with every promotion)
 // and quiet moves apart, so the move picker can stop before the quiet ones; a cheap legality
 // test by the pins and checkers each state keeps; and a test that a move from the table or
 // the killer lists could have been generated here.
