@@ -9,6 +9,15 @@
 // network's shared inputs summed into every set's first), output weights to 1/QB (the float ones
 // are already within +-127/QB), output biases to 1/(QA * QB). strong::WriteKingNetwork writes it.
 strong::KingNetwork QuantiseNetwork(const FloatNetwork& net);
+// Rounding the output weights to 1/QB one by one strays by a few centipawns, much of it the
+// same way for every position (the units' values are never negative, so weights that round the
+// same way on average add up to a shift). This rounds each output set's weights in turn, up or
+// down, whichever leaves the integer scores of the set's first `most` positions of `samples`
+// (training positions, so that the held-out ones still measure what is left) nearer the float
+// scores with the errors of the weights rounded before it, and the units' values as the integer
+// hidden layer computes them; then the bias takes away the mean difference left.
+void RoundOutputLayer(const FloatNetwork& net, strong::KingNetwork& q, const std::vector<NetworkSample>& samples,
+                      std::size_t most);
 // The engine's plain reference on the integers: 16-bit sums, squared-clipped units, the products
 // summed in 64 bits, and the scale with integer division towards zero. Centipawns, side to move.
 int QuantisedEvaluate(const strong::KingNetwork& net, const NetworkSample& s);

@@ -260,6 +260,35 @@ std::vector<NetworkSample> RandomSamples(int n, unsigned seed) {
     return samples;
 }
 
+// Output weights a little below zero each round up to zero together, and every position's
+// integer score drifts the same way (the units' values are never negative): rounding the layer
+// against the float scores of some positions takes the drift away and leaves other positions
+// nearer their float scores too.
+TEST_F(NetworkTrainer, OutputLayerRoundedAgainstTheFloatScoresLosesLess) {
+    FloatNetwork net = LivelyNetwork(Layout(2, 2), 11);
+    TrainerRandom random{5};
+    for (std::size_t i = net.OutputWeightsAt(); i < net.OutputBiasAt(); ++i)
+        net.weights[i] = float(-random.Unit() * 1.5 / strong::KING_NET_QB);
+    const std::vector<NetworkSample> fitted = RandomSamples(3000, 1), measured = RandomSamples(600, 2);
+    auto strays = [&](const strong::KingNetwork& q, bool signed_mean) {
+        double total = 0;
+        for (const NetworkSample& s : measured) {
+            const double d = QuantisedEvaluate(q, s) - FloatEvaluate(net, s);
+            total += signed_mean ? d : std::fabs(d);
+        }
+        return total / double(measured.size());
+    };
+    strong::KingNetwork q = QuantiseNetwork(net);
+    const double plain = strays(q, false);
+    EXPECT_GT(strays(q, true), 5);  // the drift
+    RoundOutputLayer(net, q, fitted, 1000);
+    EXPECT_LT(strays(q, false), plain / 2);
+    EXPECT_LT(std::fabs(strays(q, true)), 1.5);
+    std::string why;
+    strong::KingNetwork engine;
+    EXPECT_TRUE(strong::ReadKingNetwork(strong::WriteKingNetwork(q), engine, why)) << why;
+}
+
 TEST_F(NetworkTrainer, ASeedTrainsTheSameWeightsOnAnyNumberOfThreads) {
     const std::vector<NetworkSample> samples = RandomSamples(3000, 17);
     NetworkTrainerSettings settings;

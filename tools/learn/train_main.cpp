@@ -99,15 +99,15 @@ bool ReadOption(Options& o, const char* name, const char* value) {
 }
 
 // How far the integers stray from the floats on positions the trainer has not seen.
-void CompareQuantised(const FloatNetwork& net, const strong::KingNetwork& q,
-                      const std::vector<NetworkSample>& samples) {
+void CompareQuantised(const FloatNetwork& net, const strong::KingNetwork& q, const std::vector<NetworkSample>& samples,
+                      const char* how) {
     double total = 0, worst = 0;
     for (const NetworkSample& s : samples) {
         const double d = std::fabs(FloatEvaluate(net, s) - QuantisedEvaluate(q, s));
         total += d;
         if (d > worst) worst = d;
     }
-    std::fprintf(stderr, "quantised against float on %zu held-out positions: mean %.2f cp, largest %.1f cp\n",
+    std::fprintf(stderr, "quantised (%s) against float on %zu held-out positions: mean %.2f cp, largest %.1f cp\n", how,
                  samples.size(), samples.empty() ? 0 : total / double(samples.size()), worst);
 }
 
@@ -182,8 +182,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "epoch %d  loss %.6f  %.0f s\n", epoch, loss, seconds());
     });
 
-    const strong::KingNetwork q = QuantiseNetwork(net);
-    if (held) CompareQuantised(net, q, set.held_out);
+    strong::KingNetwork q = QuantiseNetwork(net);
+    if (held) CompareQuantised(net, q, set.held_out, "rounded weight by weight");
+    RoundOutputLayer(net, q, set.train, 16384);
+    if (held) CompareQuantised(net, q, set.held_out, "the output layer rounded against the float scores");
     const std::string bytes = strong::WriteKingNetwork(q);
     if (!WriteWholeFile(o.out.c_str(), bytes.data(), bytes.size())) {
         std::fprintf(stderr, "kestrelhaven-train: cannot write %s\n", o.out.c_str());
