@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
                  o.factoriser && layout.king_buckets > 1 ? " (factorised)" : "", layout.output_buckets);
     const bool held = !set.held_out.empty();
     if (held)
-        std::fprintf(stderr, "the hand-written evaluation's held-out loss: %.6f\n",
-                     HandWrittenLoss(set.held_out_positions));
+        std::fprintf(stderr, "held-out loss of the hand-written evaluation: %.6f, of the built-in network: %.6f\n",
+                     HandWrittenLoss(set.held_out_positions), BuiltInNetworkLoss(set.held_out_positions));
     else if (o.load.hold_out && !o.selfplay.empty())
         std::fprintf(stderr,
                      "kestrelhaven-train: nothing held out: every %d-th game is, and there are fewer; no held-out "
