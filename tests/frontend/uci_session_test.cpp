@@ -575,6 +575,12 @@ TEST(UciSession, RefusedThreadsAreReportedAndTheSearchGoesOn) {
         e.Send("quit");
         EXPECT_EQ(e.WaitExit(5000), 0);
     }
+    // xboard searches its move on the driver's own thread.
+    kh_test::EnginePipe x("xboard-tasks", {}, kh_test::LimitTasks, 1);
+    for (const char* line : {"xboard", "protover 2", "new", "sd 3", "go"}) x.Send(line);
+    EXPECT_EQ(x.Last("move ", 20000).rfind("move ", 0), 0u);
+    x.Send("quit");
+    EXPECT_EQ(x.WaitExit(5000), 0);
 }
 
 // An infinite search with nothing left to search (the side to move is mated) still waits for
