@@ -63,10 +63,10 @@ void WaitForStop() {
 
 bool BookAnswer(SearchOutcome& out) {
     // The books hold standard chess, whose castlings Chess960 writes otherwise.
-    if (!settings.own_book || settings.chess960 || hply > BOOK_PLY_LIMIT) return false;
+    if (!settings.own_book || settings.chess960) return false;
     int chosen = 0, count = 0;
-    const std::uint32_t move = DrawOpeningBookMove(chosen, count);
-    if (!move || !IsLegalMove(move)) return false;
+    const std::uint32_t move = BookFirst([&] { return DrawOpeningBookMove(chosen, count); });
+    if (!move) return false;
     UciSend("info string book move %s, %d of %d", MoveToText(move), chosen, count);
     out = SearchOutcome{move, 0};
     return true;

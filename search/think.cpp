@@ -14,15 +14,23 @@ namespace {
 
 // The book's move, or 0. The console is told how long the probe took; `stamp` moves on to its end.
 std::uint32_t TryBook(int output, std::uint32_t& stamp) {
-    if (!settings.use_book || hply > BOOK_PLY_LIMIT) return 0;
-    const std::uint32_t move = ProbeOpeningBook();
-    const std::uint32_t now = GetMs();
-    if (output == THINK_CONSOLE) std::printf("Book %4.2g\n", double(now - stamp) / 1000.0);
-    stamp = now;
-    return move != 0 && IsLegalMove(move) ? move : 0;
+    if (!settings.use_book) return 0;
+    return BookFirst([&] {
+        const std::uint32_t move = ProbeOpeningBook();
+        const std::uint32_t now = GetMs();
+        if (output == THINK_CONSOLE) std::printf("Book %4.2g\n", double(now - stamp) / 1000.0);
+        stamp = now;
+        return move;
+    });
 }
 
 }  // namespace
+
+std::uint32_t BookFirst(const std::function<std::uint32_t()>& probe) {
+    if (hply > BOOK_PLY_LIMIT) return 0;
+    const std::uint32_t move = probe();
+    return move != 0 && IsLegalMove(move) ? move : 0;
+}
 
 std::uint32_t Think(int output, std::uint32_t* reply) {
     ply = 0;

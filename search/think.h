@@ -2,6 +2,7 @@
 // else the active searcher with its thinking lines.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "search/limits.h"
 #include "settings/settings.h"
@@ -21,6 +22,11 @@ struct ThinkStart {
     std::uint32_t since_ms;
     GoLimits limits;
 };
+
+// The rule every driver follows before it searches: the book answers first while at most
+// BOOK_PLY_LIMIT half-moves have been played. `probe` is asked only then, and its move is taken
+// when it is legal here; 0 means search.
+std::uint32_t BookFirst(const std::function<std::uint32_t()>& probe);
 
 // The console's and xboard's settings as one search's limits: st's fixed time before the
 // clock, the clock before max_time; the depth max_depth within the harness's cap.

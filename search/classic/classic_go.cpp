@@ -17,16 +17,6 @@ struct Progress {
     int score = 0;
 };
 
-void ResetSearch() {
-    for (auto& row : pv) row.fill(0);
-    pv_length.fill(0);
-    for (auto& row : history) row.fill(0);
-    ply = 0;
-    nodes = qnodes = max_ply_reached = stop_search = 0;
-    finished_nodes = 0;
-    polled_nodes.store(0, std::memory_order_relaxed);
-}
-
 // A full-width search that has seen a mate within its depth has seen every shorter one.
 bool MateSettled(int score, int depth) {
     const int distance = MateDistance(score);

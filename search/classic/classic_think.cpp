@@ -25,15 +25,6 @@ void EnsureRootMove() {
 
 double Seconds(std::uint32_t from, std::uint32_t to) { return double(to - from) / 1000.0; }
 
-void ResetSearch() {
-    for (auto& row : pv) row.fill(0);
-    pv_length.fill(0);
-    for (auto& row : history) row.fill(0);
-    ply = 0;
-    nodes = qnodes = 0;
-    max_ply_reached = stop_search = 0;
-}
-
 void PrintPv() {
     for (int j = 0; j < pv_length[0]; ++j) std::printf(" %s", MoveToText(pv[0][j]));
     std::printf("\n");

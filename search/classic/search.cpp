@@ -25,6 +25,16 @@ std::int64_t leaf_qnodes_start;
 std::int64_t finished_nodes = 0;
 std::atomic<std::int64_t> polled_nodes{0};
 
+void ResetSearch() {
+    for (auto& row : pv) row.fill(0);
+    pv_length.fill(0);
+    for (auto& row : history) row.fill(0);
+    ply = 0;
+    nodes = qnodes = max_ply_reached = stop_search = 0;
+    finished_nodes = 0;
+    polled_nodes.store(0, std::memory_order_relaxed);
+}
+
 namespace {
 
 // Gives the previous iteration's move at this ply the first turn, while the line holds.

@@ -41,14 +41,19 @@ extern std::int64_t node_budget;
 // Written by the leaf procedure: qnodes when its capture search began, for leaf_qnode_cap.
 extern std::int64_t leaf_qnodes_start;
 
-// True when the search must unwind now: another thread asked it to stop, or the running
-// iteration's time or nodes are used up. Subtract as unsigned: the millisecond clock wraps, and
-// the difference survives the wrap.
 // Written by ClassicGo: the nodes and qnodes of its finished iterations.
 extern std::int64_t finished_nodes;
 // Those and the running iteration's as of the last look at the clock, for another thread to
 // read while a search under go runs (xboard's analysis status).
 extern std::atomic<std::int64_t> polled_nodes;
+
+// The state every search of the classic searcher starts from, under go and under Think alike:
+// no principal variation, an empty history, no nodes counted.
+void ResetSearch();
+
+// True when the search must unwind now: another thread asked it to stop, or the running
+// iteration's time or nodes are used up. Subtract as unsigned: the millisecond clock wraps, and
+// the difference survives the wrap.
 inline bool TimeIsUp() {
     polled_nodes.store(finished_nodes + nodes + qnodes, std::memory_order_relaxed);
     return GetMs() - start_time >= iteration_limit || nodes + qnodes >= node_budget;

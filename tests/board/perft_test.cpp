@@ -97,10 +97,7 @@ TEST_P(PerftSlow, DeepCountsOfTheEpdLine) {
     RunLine(lines[std::size_t(GetParam())], true);
 }
 
-INSTANTIATE_TEST_SUITE_P(EpdFile, PerftSlow, testing::ValuesIn(EpdLineIndices()),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return "line" + std::to_string(info.param + 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(EpdFile, PerftSlow, testing::ValuesIn(EpdLineIndices()), LineName);
 
 // Every line together holds deep counts, so the slow tests above are not empty.
 TEST_F(PerftTest, TheEpdFileHasDeepCounts) {

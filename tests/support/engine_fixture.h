@@ -47,11 +47,7 @@ protected:
 
     // The state Think establishes before its first iteration, for calling Search directly.
     static void FreshSearch() {
-        for (auto& row : pv) row.fill(0);
-        pv_length.fill(0);
-        for (auto& row : history) row.fill(0);
-        ply = 0;
-        nodes = qnodes = max_ply_reached = stop_search = 0;
+        ResetSearch();
         follow_pv = 0;
         start_time = 0;
         stop_time = 0xFFFFFFFFu;
