@@ -9,7 +9,7 @@ namespace bench {
 
 inline constexpr int STRONG_EXTRA_DEPTH = STRONG_BENCH_EXTRA_DEPTH;
 
-inline strong::Result RunStrongSearch(const BenchPosition& p, int depth_offset = 0) {
+inline SearchOutcome RunStrongSearch(const BenchPosition& p, int depth_offset = 0) {
     SetUpPosition(p);
     strong::ClearSearch();
     GoLimits limits;

@@ -44,11 +44,24 @@ struct IterationReport {
     int multipv = 0;             // the line's rank among the best lines, 1 first; 0 when only the best is sought
     Bound bound = Bound::EXACT;  // a bound when the search fell outside its window
     long long tbhits = -1;       // endgame-table probes that answered; -1 without tables
+    // The counts the console's and xboard's lines show; 0 where a searcher keeps none.
+    std::uint64_t qnodes = 0;           // of nodes, the capture search's
+    std::uint64_t iteration_nodes = 0;  // of nodes, those of the iteration reported
+    std::uint64_t iteration_qnodes = 0;
+    std::uint32_t iteration_ms = 0;
+    int hashfull = 0;  // the searcher's table, parts per thousand
+    // The line of a weaker move a search at a chosen strength plays, sent after the best lines.
+    bool played = false;
 };
 
 struct SearchOutcome {
     std::uint32_t best;    // 0 only when the side to move has no legal move
     std::uint32_t ponder;  // the expected reply, or 0
+    // The score and depth of the line played and the nodes of the whole search, where the
+    // searcher tells them (benchmarks and tests read them).
+    int score = 0;
+    int depth = 0;
+    std::uint64_t nodes = 0;
 };
 
 using ReportSink = void (*)(const IterationReport&);

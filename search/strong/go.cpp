@@ -16,29 +16,19 @@ SearchOutcome Go(const GoLimits& limits, ReportSink report) {
     std::array<std::uint32_t, 2> last_moves{};
     Report sink;
     if (report) {
-        sink = [report, &last, &last_moves](const Info& i) {
-            const IterationReport line{i.depth,
-                                       i.seldepth,
-                                       i.score,
-                                       static_cast<std::uint64_t>(i.nodes),
-                                       static_cast<std::uint32_t>(i.time_ms),
-                                       i.pv,
-                                       i.pv_length,
-                                       i.rank,
-                                       i.bound,
-                                       i.tbhits};
+        sink = [report, &last, &last_moves](const IterationReport& line) {
             report(line);
-            if (i.played) last_moves = {i.pv[0], i.pv_length > 1 ? i.pv[1] : 0};
-            if (i.rank > 1 || i.played) return;
+            if (line.played) last_moves = {line.pv[0], line.pv_length > 1 ? line.pv[1] : 0};
+            if (line.multipv > 1 || line.played) return;
             // A bound's line is the last the interface shows too, but its score is no
             // iteration's: the line of a move played after it takes the last exact score.
-            if (i.bound == Bound::EXACT) last = line;
-            last_moves = {i.pv_length > 0 ? i.pv[0] : 0, i.pv_length > 1 ? i.pv[1] : 0};
+            if (line.bound == Bound::EXACT) last = line;
+            last_moves = {line.pv_length > 0 ? line.pv[0] : 0, line.pv_length > 1 ? line.pv[1] : 0};
         };
     }
     const std::uint32_t start = GetMs();
     const RootMoveScope root_moves(limits.search_moves);
-    const Result r = Think(limits, sink);
+    const SearchOutcome r = Think(limits, sink);
     // A move taken from the unfinished iteration gets a line of its own, so that the last line
     // the interface shows begins with the move played. Its score is the last finished
     // iteration's: the unfinished one has none yet.
@@ -46,13 +36,13 @@ SearchOutcome Go(const GoLimits& limits, ReportSink report) {
     if (report && last.depth > 0 && r.best && played != last_moves) {
         IterationReport line = last;
         line.depth = last.depth + 1;
-        line.nodes = static_cast<std::uint64_t>(r.nodes);
+        line.nodes = r.nodes;
         line.ms = GetMs() - start;
         line.pv = played.data();
         line.pv_length = r.ponder ? 2 : 1;
         report(line);
     }
-    return SearchOutcome{r.best, r.ponder};
+    return r;
 }
 
 void NewGame() {

@@ -198,6 +198,41 @@ syzygy::RootVerdict ConsultTables(Board& p) {
     return verdict;
 }
 
+// A search at a chosen strength may play a weaker line of the last depth whose lines all
+// finished: its index there, or 0 when the best line's move stands.
+std::size_t WeakerLine(const std::vector<RankedLine>& finished, int margin, std::uint32_t best) {
+    if (margin <= 0 || finished.empty()) return 0;
+    const std::size_t chosen = ChosenLine(finished, margin);
+    const Line& line = finished[chosen].line;
+    return chosen > 0 && line.length > 0 && line.moves[0] != best ? chosen : 0;
+}
+
+// Every worker starts afresh; the helpers search on threads of their own from the main
+// thread's board. A system that refuses a thread (a limit on processes) leaves the search to
+// those that started, the main one at least; the workers left out count no nodes.
+std::vector<std::thread> StartHelpers(int threads, int last_depth, const GoLimits& limits) {
+    for (int i = 0; i < threads; ++i) StartWorker(*workers[i], i);
+    std::vector<std::thread> helpers;
+    try {
+        for (int i = 1; i < threads; ++i) {
+            workers[i]->pos = workers[0]->pos;
+            helpers.emplace_back(HelperLoop, std::ref(*workers[i]), last_depth);
+        }
+    } catch (const std::system_error& e) {
+        if (limits.notice) {
+            const std::string text = "only " + std::to_string(helpers.size() + 1) + " of " + std::to_string(threads) +
+                                     " search threads could start (" + e.what() + "); the search goes on with them";
+            limits.notice(text.c_str());
+        }
+    }
+    return helpers;
+}
+
+void StopHelpers(std::vector<std::thread>& helpers) {
+    shared.stop.store(true);
+    for (std::thread& t : helpers) t.join();
+}
+
 long long TotalNodes(int threads, long long Worker::*counter) {
     long long total = 0;
     for (int i = 0; i < threads; ++i) total += (*workers[i]).*counter;
@@ -231,7 +266,7 @@ void ClearSearch() {
     for (auto& w : workers) ResetHistories(w->histories);
 }
 
-Result Think(const GoLimits& limits, const Report& report) {
+SearchOutcome Think(const GoLimits& limits, const Report& report) {
     InitAttacks();
     InitEval();
     InitReductions();
@@ -258,14 +293,14 @@ Result Think(const GoLimits& limits, const Report& report) {
     shared.start_ms = start;
     shared.root_move = limits.root_move;
 
-    Result result;
+    SearchOutcome result{};
     result.best = main.pos.castling.chess960 || tables.ranked
                       ? (shared.root_moves.empty() ? 0 : ToGameMove(main.pos, shared.root_moves.front()))
                       : FirstRootMove();
     // With the root in the tables a line shows the tables' score unless the search found a mate.
     const auto tables_score = [&](int value) { return tables.ranked && !IsMate(value) ? tables.score : value; };
     const bool tables_in_use = syzygy::LargestTable() > 0;
-    const Report send = !report ? Report() : Report([&](Info info) {
+    const Report send = !report ? Report() : Report([&](IterationReport info) {
         info.score = tables_score(info.score);
         info.tbhits = tables_in_use ? AllTbHits() : -1;
         report(info);
@@ -273,22 +308,7 @@ Result Think(const GoLimits& limits, const Report& report) {
     if (result.best == 0 || shared.root_moves.empty()) return result;
 
     const int last_depth = limits.depth > 0 && limits.depth < MAX_DEPTH ? limits.depth : MAX_DEPTH;
-    for (int i = 0; i < threads; ++i) StartWorker(*workers[i], i);
-    std::vector<std::thread> helpers;
-    // A system that refuses a thread (a limit on processes) leaves the search to those that
-    // started, the main one at least; the workers left out count no nodes.
-    try {
-        for (int i = 1; i < threads; ++i) {
-            workers[i]->pos = main.pos;
-            helpers.emplace_back(HelperLoop, std::ref(*workers[i]), last_depth);
-        }
-    } catch (const std::system_error& e) {
-        if (limits.notice) {
-            const std::string text = "only " + std::to_string(helpers.size() + 1) + " of " + std::to_string(threads) +
-                                     " search threads could start (" + e.what() + "); the search goes on with them";
-            limits.notice(text.c_str());
-        }
-    }
+    std::vector<std::thread> helpers = StartHelpers(threads, last_depth, limits);
 
     // Several lines at once are the main thread's: helpers keep searching the whole root. An
     // interface that asked for several lines hears ranks even when fewer moves are allowed.
@@ -302,6 +322,20 @@ Result Think(const GoLimits& limits, const Report& report) {
     std::array<bool, MAX_DEPTH + 1> changed{};
     long long nodes_before = 0, qnodes_before = 0;
     std::uint32_t iteration_start = start;
+    // One line as the seam reports it: every thread's counts so far, the times from the search's
+    // start and from the iteration's.
+    const auto LineReport = [&](int depth, int value, const Line& line, int rank, Bound bound, std::uint32_t now,
+                                long long all_nodes, long long all_qnodes) {
+        IterationReport r{depth,       main.seldepth,     value,       static_cast<std::uint64_t>(all_nodes),
+                          now - start, line.moves.data(), line.length, rank,
+                          bound};
+        r.qnodes = static_cast<std::uint64_t>(all_qnodes);
+        r.iteration_nodes = static_cast<std::uint64_t>(all_nodes - nodes_before);
+        r.iteration_qnodes = static_cast<std::uint64_t>(all_qnodes - qnodes_before);
+        r.iteration_ms = now - iteration_start;
+        r.hashfull = Hashfull();
+        return r;
+    };
     // A failure high has found a better first move, whose line it reports; a failure low has
     // found nothing yet, and the line of the last depth stands. Only a single line is told of
     // its failures: among several ranked lines a bound would stand in a line's place.
@@ -313,9 +347,7 @@ Result Think(const GoLimits& limits, const Report& report) {
             const std::uint32_t now = GetMs();
             const long long all_nodes = threads == 1 ? main.nodes : AllNodes();
             const long long all_qnodes = threads == 1 ? main.qnodes : AllQnodes();
-            send(Info{main.root_depth, main.seldepth, value, all_nodes, all_qnodes, all_nodes - nodes_before,
-                      all_qnodes - qnodes_before, int(now - start), int(now - iteration_start), Hashfull(),
-                      line.moves.data(), line.length, 0, bound});
+            send(LineReport(main.root_depth, value, line, 0, bound, now, all_nodes, all_qnodes));
             // The widened window's search may be one that never polls the clock.
             StopAtHardLimit(shared, now);
         };
@@ -352,20 +384,8 @@ Result Think(const GoLimits& limits, const Report& report) {
         const long long all_nodes = threads == 1 ? main.nodes : AllNodes();
         const long long all_qnodes = threads == 1 ? main.qnodes : AllQnodes();
         for (std::size_t i = 0; report && i < std::min(lines.size(), shown); ++i) {
-            const Info info{depth,
-                            main.seldepth,
-                            lines[i].score,
-                            all_nodes,
-                            all_qnodes,
-                            all_nodes - nodes_before,
-                            all_qnodes - qnodes_before,
-                            int(now - start),
-                            int(now - iteration_start),
-                            Hashfull(),
-                            lines[i].line.moves.data(),
-                            lines[i].line.length,
-                            limits.multipv > 1 ? int(i) + 1 : 0};
-            send(info);
+            send(LineReport(depth, lines[i].score, lines[i].line, limits.multipv > 1 ? int(i) + 1 : 0, Bound::EXACT,
+                            now, all_nodes, all_qnodes));
         }
         nodes_before = all_nodes;
         qnodes_before = all_qnodes;
@@ -378,10 +398,9 @@ Result Think(const GoLimits& limits, const Report& report) {
         if (!limits.infinite && IsMate(score) && MateDistance(score) <= depth) break;
         if (!MayStartIteration(shared.time, changes)) break;
     }
-    shared.stop.store(true);
-    for (std::thread& t : helpers) t.join();
-    result.nodes = TotalNodes(threads, &Worker::nodes);
-    const std::size_t weaker = strength.margin > 0 && !finished.empty() ? ChosenLine(finished, strength.margin) : 0;
+    StopHelpers(helpers);
+    result.nodes = static_cast<std::uint64_t>(TotalNodes(threads, &Worker::nodes));
+    const std::size_t weaker = WeakerLine(finished, strength.margin, result.best);
     if (weaker > 0) {
         const RankedLine& chosen = finished[weaker];
         const Line& line = chosen.line;
@@ -389,30 +408,19 @@ Result Think(const GoLimits& limits, const Report& report) {
         // played, with its own score and rank. That score is a lower bound of the position's
         // (the best line is better), and said as one, so that an interface does not take it
         // for the evaluation nor, with several lines, for the best line's.
-        if (line.length > 0 && line.moves[0] != result.best) {
-            result.best = line.moves[0];
-            result.ponder = line.length > 1 ? line.moves[1] : 0;
-            result.score = tables_score(chosen.score);
-            result.depth = finished_depth;
-            if (report) {
-                const int now = int(GetMs() - start);
-                Info played{finished_depth,
-                            main.seldepth,
-                            chosen.score,
-                            result.nodes,
-                            TotalNodes(threads, &Worker::qnodes),
-                            0,
-                            0,
-                            now,
-                            0,
-                            Hashfull(),
-                            line.moves.data(),
-                            line.length,
-                            limits.multipv > 1 ? int(weaker) + 1 : 0,
-                            Bound::LOWER};
-                played.played = true;
-                send(played);
-            }
+        result.best = line.moves[0];
+        result.ponder = line.length > 1 ? line.moves[1] : 0;
+        result.score = tables_score(chosen.score);
+        result.depth = finished_depth;
+        if (report) {
+            // Not an iteration's line: no iteration's counts.
+            IterationReport played =
+                LineReport(finished_depth, chosen.score, line, limits.multipv > 1 ? int(weaker) + 1 : 0, Bound::LOWER,
+                           GetMs(), static_cast<long long>(result.nodes), TotalNodes(threads, &Worker::qnodes));
+            played.iteration_nodes = played.iteration_qnodes = 0;
+            played.iteration_ms = 0;
+            played.played = true;
+            send(played);
         }
     }
     ply = 0;

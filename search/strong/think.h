@@ -14,43 +14,13 @@
 
 namespace strong {
 
-// One finished iteration, for the thinking lines.
-struct Info {
-    int depth;
-    int seldepth;
-    int score;         // from the side to move's view; mates as MATE_SCORE - plies
-    long long nodes;   // all nodes of the search so far, quiescence included
-    long long qnodes;  // of those, quiescence nodes
-    long long iteration_nodes;
-    long long iteration_qnodes;
-    int time_ms;
-    int iteration_ms;
-    int hashfull;  // parts per thousand
-    const std::uint32_t* pv;
-    int pv_length;
-    int rank;  // 1 for the best line; 0 when only the best is sought
-    // Not EXACT for a line of an aspiration failure: the iteration goes on with a wider window.
-    // The console's and xboard's lines leave these out.
-    Bound bound = Bound::EXACT;
-    // The line of a weaker move a search at a chosen strength plays, sent after the best lines.
-    bool played = false;
-    long long tbhits = -1;  // endgame-table probes that answered; -1 when no tables are in use
-};
-
-struct Result {
-    std::uint32_t best = 0;    // 0 only when the side to move has no legal move
-    std::uint32_t ponder = 0;  // the expected reply, 0 when unknown
-    int score = 0;
-    int depth = 0;
-    long long nodes = 0;
-};
-
-using Report = std::function<void(const Info&)>;
+// Told of each finished iteration and each window failure, as the seam's report.
+using Report = std::function<void(const IterationReport&)>;
 
 // Stops early, keeping the best move found so far, when abort_search is raised (search/abort.h).
 // Under the seam's limits; their search_moves are not read here (the caller narrows the root
 // moves, search/root_moves.h).
-Result Think(const GoLimits& limits, const Report& report);
+SearchOutcome Think(const GoLimits& limits, const Report& report);
 // The evaluation of the game's position, term by term and as the search uses it, as lines of text.
 std::vector<std::string> ExplainEvaluation();
 // The nodes of the running (or last) search, as its main thread last counted them; from any thread.

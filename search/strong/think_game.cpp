@@ -10,25 +10,26 @@ namespace strong {
 
 namespace {
 
-void PrintLine(const Info& info) {
+void PrintLine(const IterationReport& info) {
     for (int j = 0; j < info.pv_length; ++j) std::printf(" %s", MoveToText(info.pv[j]));
     std::printf("\n");
     std::fflush(stdout);
 }
 
 // A bound's line is left out; the line of a weaker move played is shown, last, as before.
-bool Shown(const Info& i) { return i.bound == Bound::EXACT || i.played; }
+bool Shown(const IterationReport& i) { return i.bound == Bound::EXACT || i.played; }
 
-void ConsoleLine(const Info& i) {
+void ConsoleLine(const IterationReport& i) {
     if (!Shown(i)) return;
     std::printf("%2d  %5.2g%9lld%9lld  %9lld %5d  ", i.depth, double(i.iteration_ms) / 1000.0,
-                i.iteration_nodes - i.iteration_qnodes, i.iteration_qnodes, i.iteration_nodes, i.score);
+                static_cast<long long>(i.iteration_nodes - i.iteration_qnodes),
+                static_cast<long long>(i.iteration_qnodes), static_cast<long long>(i.iteration_nodes), i.score);
     PrintLine(i);
 }
 
-void XboardLine(const Info& i) {
+void XboardLine(const IterationReport& i) {
     if (!Shown(i)) return;
-    std::printf("%d %d %d %lld", i.depth, i.score, i.time_ms / 10, i.nodes);
+    std::printf("%d %d %d %lld", i.depth, i.score, static_cast<int>(i.ms / 10), static_cast<long long>(i.nodes));
     PrintLine(i);
 }
 
@@ -43,8 +44,7 @@ SearchOutcome ThinkGame(const ThinkStart& begin) {
     } else if (output == THINK_XBOARD) {
         report = XboardLine;
     }
-    const Result r = Think(begin.limits, report);
-    return SearchOutcome{r.best, r.ponder};
+    return Think(begin.limits, report);
 }
 
 }  // namespace strong

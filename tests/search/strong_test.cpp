@@ -23,7 +23,7 @@ protected:
         EngineTest::TearDown();
     }
 
-    static strong::Result SearchFen(const char* fen, int depth) {
+    static SearchOutcome SearchFen(const char* fen, int depth) {
         LoadFenText(fen);
         strong::ClearSearch();
         GoLimits limits;
@@ -60,7 +60,7 @@ TEST_F(StrongSearch, FindsMatesAndWinsMaterial) {
     settings.use_network = false;
     for (const Tactic& c : cases) {
         SCOPED_TRACE(c.name);
-        const strong::Result r = SearchFen(c.fen, c.depth);
+        const SearchOutcome r = SearchFen(c.fen, c.depth);
         if (c.best) {
             EXPECT_STREQ(MoveToText(r.best), c.best);
         }
@@ -98,7 +98,7 @@ TEST_F(StrongSearch, PlaysOnlyLegalMovesAndRestoresThePosition) {
             limits.nodes = 200 + random() % 3000;
             const std::uint64_t key = hash;
             const int saved_hply = hply;
-            const strong::Result r = strong::Think(limits, nullptr);
+            const SearchOutcome r = strong::Think(limits, nullptr);
             ASSERT_EQ(hash, key);
             ASSERT_EQ(hply, saved_hply);
             ASSERT_EQ(ply, 0);
@@ -119,8 +119,8 @@ TEST_F(StrongSearch, PlaysOnlyLegalMovesAndRestoresThePosition) {
 
 TEST_F(StrongSearch, RepeatedSearchesCountTheSameNodes) {
     const char* fen = "r1bq1rk1/pp2bppp/2n1pn2/2pp4/2PP4/2N1PN2/PP2BPPP/R1BQ1RK1 w - - 0 8";
-    const strong::Result first = SearchFen(fen, 8);
-    const strong::Result second = SearchFen(fen, 8);
+    const SearchOutcome first = SearchFen(fen, 8);
+    const SearchOutcome second = SearchFen(fen, 8);
     EXPECT_EQ(first.nodes, second.nodes);
     EXPECT_EQ(first.best, second.best);
     EXPECT_EQ(first.score, second.score);

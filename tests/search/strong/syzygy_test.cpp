@@ -438,7 +438,7 @@ TEST_F(Syzygy, TablesSharedByFourThreads) {
     limits.depth = 12;
     limits.nodes = 200000;
     long long hits = 0;
-    const strong::Result result = strong::Think(limits, [&](const strong::Info& info) { hits = info.tbhits; });
+    const SearchOutcome result = strong::Think(limits, [&](const IterationReport& info) { hits = info.tbhits; });
     SetSearchThreads(1);
     EXPECT_TRUE(IsLegalMove(result.best));
     EXPECT_GT(hits, 0);

@@ -37,7 +37,7 @@ TEST_F(StrongThreadsTest, EveryThreadCountPlaysLegalMovesAndLeavesThePosition) {
             GoLimits limits;
             limits.depth = 7;
             limits.nodes = 60000;
-            const strong::Result r = strong::Think(limits, nullptr);
+            const SearchOutcome r = strong::Think(limits, nullptr);
             EXPECT_EQ(hash, key);
             EXPECT_EQ(ply, 0);
             EXPECT_TRUE(IsLegalMove(r.best)) << MoveToText(r.best);
@@ -51,7 +51,7 @@ TEST_F(StrongThreadsTest, AStopFromAnotherThreadEndsEveryThread) {
     LoadFenText("r1bq1rk1/pp2bppp/2n1pn2/2pp4/2PP4/2N1PN2/PP2BPPP/R1BQ1RK1 w - - 0 8");
     GoLimits limits;
     limits.infinite = true;
-    strong::Result r;
+    SearchOutcome r;
     abort_search = false;
     std::thread search([&] { r = strong::Think(limits, nullptr); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
