@@ -34,10 +34,8 @@ void InstallOwn(BookEntry* entries, int count) {
 
 // Records the file's length promises, counted as AllocBook counts them; -1 when unknown.
 long RecordCount(std::FILE* f) {
-    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
-    const long length = std::ftell(f);
-    if (length < 0 || std::fseek(f, 0, SEEK_SET) != 0) return -1;
-    return length / BOOK_ENTRY_SIZE - 1;
+    const long length = FileLength(f);
+    return length < 0 ? -1 : length / BOOK_ENTRY_SIZE - 1;
 }
 
 bool LoadOwn(const std::string& path, std::string& why) {

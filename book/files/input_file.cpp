@@ -78,3 +78,10 @@ bool ReadFailed(std::FILE* f, const char* name) {
     ReportFileProblem("read", name, std::strerror(errno));
     return true;
 }
+
+long FileLength(std::FILE* f) {
+    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+    const long length = std::ftell(f);
+    if (length < 0 || std::fseek(f, 0, SEEK_SET) != 0) return -1;
+    return length;
+}

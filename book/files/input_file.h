@@ -24,5 +24,8 @@ std::FILE* OpenInputStream(const char* path);
 // name sets file_problem_program, and the line reads "<program>: cannot <action> ...".
 void ReportFileProblem(const char* action, const char* name, const char* reason);
 extern const char* file_problem_program;  // nullptr: the engine's own wording
+// The length of the file in bytes, found by seeking to its end and back to its start, where a
+// reader then begins; -1 when the stream cannot seek (a FIFO) or the way back fails.
+long FileLength(std::FILE* f);
 // True when reading `f` failed (not merely ended); the system's reason goes to standard error.
 bool ReadFailed(std::FILE* f, const char* name);

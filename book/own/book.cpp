@@ -56,9 +56,7 @@ int BookFileEntries(const char* name) {
     // LoadBook says what is wrong with the file; here it only counts as not there.
     std::FILE* f = OpenInputFile(FindDataFile(name).c_str(), "rb", Report::QUIET);
     if (!f) return 1;
-    std::fseek(f, 0, SEEK_END);
-    const long length = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
+    const long length = FileLength(f);
     std::fclose(f);
     if (length < 0) return 1;  // not seekable: treated like a file that is not there
     const long entries = length / BOOK_ENTRY_SIZE - 1;

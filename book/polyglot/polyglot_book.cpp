@@ -29,13 +29,6 @@ bool EndsWith(const char* name, const char* suffix) {
     return n >= k && std::strcmp(name + n - k, suffix) == 0;
 }
 
-long FileLength(std::FILE* f) {
-    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
-    const long length = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    return length;
-}
-
 // Keys rise through the first entries, as a sort by key leaves them.
 bool LooksSorted(std::FILE* f) {
     unsigned char bytes[POLYGLOT_ENTRY_SIZE];
