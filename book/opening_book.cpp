@@ -6,18 +6,33 @@
 
 bool polyglot_book_active = false;
 
+namespace {
+
+// What each format does for the configured book: the one place the format is told apart.
+struct BookFormat {
+    void (*alloc)(const char* name);
+    int (*load)(const char* name);
+    std::uint32_t (*probe)();
+    std::uint32_t (*draw)(int& chosen, int& count);
+};
+
+// By polyglot_book_active: the engine's own format first, then polyglot's.
+constexpr BookFormat formats[] = {
+    {AllocBook, LoadBook, ProbeBook, DrawBookMove},
+    {AllocPolyglotBook, LoadPolyglotBook, ProbePolyglotBook, DrawPolyglotMove},
+};
+
+const BookFormat& Active() { return formats[polyglot_book_active ? 1 : 0]; }
+
+}  // namespace
+
 void AllocOpeningBook(const char* name) {
     polyglot_book_active = name && IsPolyglotBookFile(name);
-    if (polyglot_book_active)
-        AllocPolyglotBook(name);
-    else
-        AllocBook(name);
+    Active().alloc(name);
 }
 
-int LoadOpeningBook(const char* name) { return polyglot_book_active ? LoadPolyglotBook(name) : LoadBook(name); }
+int LoadOpeningBook(const char* name) { return Active().load(name); }
 
-std::uint32_t ProbeOpeningBook() { return polyglot_book_active ? ProbePolyglotBook() : ProbeBook(); }
+std::uint32_t ProbeOpeningBook() { return Active().probe(); }
 
-std::uint32_t DrawOpeningBookMove(int& chosen, int& count) {
-    return polyglot_book_active ? DrawPolyglotMove(chosen, count) : DrawBookMove(chosen, count);
-}
+std::uint32_t DrawOpeningBookMove(int& chosen, int& count) { return Active().draw(chosen, count); }
