@@ -870,10 +870,13 @@ TEST(UciSession, EndlessTreesStillEndAtEveryLimit) {
 
 // The strong searcher deepens as far as it is asked, past the 31 plies it once stopped at: a
 // blocked pawn ending, small enough to reach depth 60 in a moment, shows every depth up to it.
+// (With a single blocked pair, 8/8/3k4/3p4/3P4/3K4/8/8, the evaluation's correction by pawn
+// structure, one entry for the whole tree, keeps moving under a network that scores the kings'
+// squares, and the search takes a hundred times the nodes to reach depth 60.)
 TEST(UciSession, DeepSearchesReachTheDepthAsked) {
     UciEngine e;
     e.Send("setoption name OwnBook value false");
-    e.Send("position fen 8/8/3k4/3p4/3P4/3K4/8/8 w - - 0 1");
+    e.Send("position fen 8/8/2k5/1p1p4/1P1P4/2K5/8/8 w - - 0 1");
     e.Send("go depth 60");
     const auto infos = InfoLines(e.Until("bestmove", 30000));
     ASSERT_FALSE(infos.empty());
