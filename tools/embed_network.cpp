@@ -5,12 +5,10 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <sstream>
 #include <string>
 
 #include "search/strong/evaluation/network/king_network_file.h"
-#include "search/strong/evaluation/network/network_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -24,11 +22,8 @@ int main(int argc, char** argv) {
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string why;
-    strong::KingNetwork king;
-    const bool readable = strong::NetworkFileVersion(bytes) == 1
-                              ? strong::ReadNetwork(bytes, *std::make_unique<strong::Network>(), why)
-                              : strong::ReadKingNetwork(bytes, king, why);
-    if (!readable) {
+    strong::KingNetwork net;
+    if (!strong::ReadKingNetwork(bytes, net, why)) {
         std::fprintf(stderr, "embed_network: %s: %s\n", argv[2], why.c_str());
         return 1;
     }

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "search/strong/evaluation/network/king_network_file.h"
-#include "search/strong/evaluation/network/network_file.h"
 #include "tests/support/engine_pipe.h"
 
 namespace {
@@ -35,18 +34,6 @@ std::string ConstantKingNetwork(const std::array<int, 8>& centipawns) {
 std::string ConstantNetwork(int centipawns) {
     return ConstantKingNetwork(
         {centipawns, centipawns, centipawns, centipawns, centipawns, centipawns, centipawns, centipawns});
-}
-
-// The same in the old format (768 inputs, no king sets), where the output may also be a
-// correction of the hand-written terms.
-std::string ConstantOldNetwork(int centipawns, std::uint32_t base = strong::NETWORK_ALONE) {
-    auto net = std::make_unique<strong::Network>();
-    *net = strong::Network{};
-    // Rounded up, so that the engine's division comes back to the centipawns exactly.
-    net->output_bias =
-        (centipawns * strong::NETWORK_QA * strong::NETWORK_QB + strong::NETWORK_SCALE - 1) / strong::NETWORK_SCALE;
-    net->base = base;
-    return strong::WriteNetwork(*net);
 }
 
 class UciNetwork : public ::testing::Test {
@@ -186,17 +173,19 @@ TEST_F(UciNetwork, TheOutputSetFollowsThePiecesLeft) {
     EXPECT_EQ(DepthOneScore("4k3/pppppp2/8/8/8/8/PPPPPP2/4K3 w - - 0 1"), -40);
 }
 
-// A network of the old format (768 inputs without king sets, which may correct the hand-written
-// terms) is read while the built-in network is still one.
-TEST_F(UciNetwork, EvalFileReadsTheOldFormat) {
-    engine_.Send("setoption name UseNetwork value false");
-    const int hand = DepthOneScore();
-    engine_.Send("setoption name UseNetwork value true");
-    engine_.Send("setoption name EvalFile value " + Write("old.nnue", ConstantOldNetwork(123)));
+// A network of the old format (768 inputs without king sets) is refused by its version, and the
+// network in use stays.
+TEST_F(UciNetwork, EvalFileRefusesTheOldFormat) {
+    const std::string good = Write("good.nnue", ConstantNetwork(123));
+    engine_.Send("setoption name EvalFile value " + good);
+    const std::string path = Write("old.nnue", std::string("KHNN\x01\x00\x00\x00", 8) + std::string(394788 - 8, '\0'));
+    engine_.Send("setoption name EvalFile value " + path);
+    EXPECT_EQ(engine_.Last("info string EvalFile"),
+              "info string EvalFile not set: " + path +
+                  ": the network file is of the old format (version 1, 768 inputs without king sets); this engine "
+                  "reads version 2; the network stays " +
+                  good);
     EXPECT_EQ(DepthOneScore(), -123);
-    engine_.Send("setoption name EvalFile value " +
-                 Write("over.nnue", ConstantOldNetwork(123, strong::NETWORK_OVER_HAND)));
-    EXPECT_EQ(DepthOneScore(), hand - 123);
 }
 
 }  // namespace

@@ -5,23 +5,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <mutex>
 
 #include "book/files/input_file.h"
 #include "search/strong/evaluation/embedded_network.h"
 #include "search/strong/evaluation/network/king_network_file.h"
-#include "search/strong/evaluation/network/network_file.h"
 
 namespace strong {
 
 namespace {
 
-// Written by InitNetwork and LoadNetworkFile: the network of the active version, the other
-// left as it was.
-KingNetwork active_king;
-Network active_legacy;
-std::uint32_t active_version = 0;
+KingNetwork active_king;       // written by InitNetwork and LoadNetworkFile
 std::uint32_t generation = 0;  // 0 until the first network is in
 std::once_flag built_in_loaded;
 std::string active_name;  // written with the active network
@@ -30,15 +24,7 @@ std::string BuiltInBytes() {
     return std::string(reinterpret_cast<const char*>(embedded_network), embedded_network_size);
 }
 
-// The first bytes of a file that tell its format and length, in either format.
-constexpr std::size_t ANY_HEADER_BYTES = std::max(NETWORK_HEADER_BYTES, KING_NET_HEADER_BYTES);
-
-std::size_t ExpectedBytes(const std::string& header, std::string& why) {
-    if (NetworkFileVersion(header) == 1) return NetworkFileBytes(header, why);
-    return KingNetworkFileBytes(header, why);
-}
-
-// Where the network came from and a hash of its bytes, whatever their format: two files of
+// Where the network came from and a hash of its bytes: two files of
 // one name tell apart, and a user can check which file an engine plays with.
 std::string NameNetwork(const std::string& source, const std::string& bytes) {
     std::uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a
@@ -50,17 +36,9 @@ std::string NameNetwork(const std::string& source, const std::string& bytes) {
 
 bool Install(const std::string& bytes, const std::string& source, std::string& why) {
     // Parsed beside the active network, which stays whole when the bytes are refused.
-    if (NetworkFileVersion(bytes) == 1) {
-        auto parsed = std::make_unique<Network>();
-        if (!ReadNetwork(bytes, *parsed, why)) return false;
-        active_legacy = *parsed;
-        active_version = 1;
-    } else {
-        KingNetwork parsed;
-        if (!ReadKingNetwork(bytes, parsed, why)) return false;
-        active_king = std::move(parsed);
-        active_version = KING_NET_VERSION;
-    }
+    KingNetwork parsed;
+    if (!ReadKingNetwork(bytes, parsed, why)) return false;
+    active_king = std::move(parsed);
     active_name = NameNetwork(source, bytes);
     ++generation;
     return true;
@@ -78,9 +56,7 @@ void InitNetwork() {
     });
 }
 
-std::uint32_t ActiveNetworkVersion() { return active_version; }
 const KingNetwork& ActiveKingNetwork() { return active_king; }
-const Network& ActiveNetwork() { return active_legacy; }
 std::uint32_t NetworkGeneration() { return generation; }
 
 std::string ActiveNetworkName() {
@@ -106,17 +82,17 @@ bool LoadNetworkFile(const std::string& path, std::string& why) {
         why = "cannot read the network file " + path;
         return false;
     }
-    if (size > NETWORK_FILE_MAX_BYTES) {
+    if (size > KING_NET_FILE_MAX_BYTES) {
         why = path + ": the file has " + std::to_string(size) + " bytes, more than any network (" +
-              std::to_string(NETWORK_FILE_MAX_BYTES) + ")";
+              std::to_string(KING_NET_FILE_MAX_BYTES) + ")";
         return false;
     }
-    std::string bytes(std::min<std::uintmax_t>(size, ANY_HEADER_BYTES), '\0');
+    std::string bytes(std::min<std::uintmax_t>(size, KING_NET_HEADER_BYTES), '\0');
     if (!in.read(bytes.data(), std::streamsize(bytes.size()))) {
         why = "cannot read the network file " + path;
         return false;
     }
-    const std::size_t expected = ExpectedBytes(bytes, why);
+    const std::size_t expected = KingNetworkFileBytes(bytes, why);
     if (expected && size != expected)
         why = "the network file has " + std::to_string(size) + " bytes, not " + std::to_string(expected);
     if (!expected || size != expected) {

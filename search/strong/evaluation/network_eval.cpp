@@ -125,7 +125,6 @@ const KingAccumulator& UpdateKingAccumulator(const KingNetwork& net, const Board
 }
 
 int EvaluateNetwork(const Board& p, NetworkStack& stack) {
-    if (ActiveNetworkVersion() == 1) return EvaluateLegacyNetwork(p, stack.legacy);
     const KingNetwork& net = ActiveKingNetwork();
     const KingAccumulator& acc = UpdateKingAccumulator(net, p, stack);
     const int bucket = OutputBucket(net.output_buckets, PopCount(Occupied(p)));

@@ -10,7 +10,6 @@
 #include <cstdint>
 
 #include "board/strong/position.h"
-#include "search/strong/evaluation/legacy_network_eval.h"
 #include "search/strong/evaluation/network/king_layers.h"
 
 namespace strong {
@@ -30,7 +29,6 @@ struct NetworkStack {
     // The network the entries belong to, and its generation; nullptr for none.
     const KingNetwork* network;
     std::uint32_t generation;
-    LegacyStack legacy;  // for a network of the old format
 };
 
 // The sums of the current state computed from the board alone by the plain loops: the reference.

@@ -20,6 +20,9 @@ namespace strong {
 
 inline constexpr std::uint32_t KING_NET_VERSION = 2;
 inline constexpr std::size_t KING_NET_HEADER_BYTES = 4 + 8 * 4 + 32;
+// No network this engine can hold is larger: a file past it is refused before anything of it
+// is read, whatever its header says.
+inline constexpr std::size_t KING_NET_FILE_MAX_BYTES = std::size_t(256) << 20;
 
 constexpr std::size_t KingNetworkSize(int king_buckets, int output_buckets) {
     return KING_NET_HEADER_BYTES +
