@@ -24,10 +24,10 @@ void Remember(const IterationReport& r) {
 }  // namespace
 
 FixedSearchScope::FixedSearchScope(int megabytes) : threads_(SearchThreads()), hook_(clear_tt_hook) {
-    const Searcher& strong = searchers[SEARCH_STRONG];
+    const Searcher& searcher = BenchSearcher();
     SetSearchThreads(1);
-    strong.resize(megabytes);
-    strong.clear();
+    searcher.resize(megabytes);
+    searcher.clear();
     // Setting a position up starts a new game, which clears the searcher's table: under the
     // scope, positions follow each other without it.
     clear_tt_hook = nullptr;
@@ -38,7 +38,7 @@ FixedSearchScope::FixedSearchScope(int megabytes) : threads_(SearchThreads()), h
 FixedSearchScope::~FixedSearchScope() {
     clear_tt_hook = hook_;
     SetSearchThreads(threads_);
-    searchers[SEARCH_STRONG].resize(settings.table_mb);
+    BenchSearcher().resize(settings.table_mb);
     NewGame(1);
 }
 
@@ -48,7 +48,7 @@ BenchSearch SearchToDepth(int depth) {
     last = IterationReport{};
     last_best = 0;
     const auto start = std::chrono::steady_clock::now();
-    searchers[SEARCH_STRONG].go(limits, Remember);
+    BenchSearcher().go(limits, Remember);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return BenchSearch{0, nullptr, depth, last.nodes, last_best, last.score, seconds};
 }

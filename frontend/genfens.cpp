@@ -189,7 +189,7 @@ long long RunGenfens(const GenfensRequest& request) {
         if (!alive || LegalMoves().empty() || keys.count(hash)) continue;
         const std::uint64_t key = hash;
         const std::string fen = CurrentFen();
-        searchers[SEARCH_STRONG].clear();
+        BenchSearcher().clear();
         const BenchSearch verdict = SearchToDepth(GENFENS_SEARCH_DEPTH);
         if (!verdict.best || std::abs(verdict.score) > GENFENS_MAX_SCORE) continue;
         keys.insert(key);

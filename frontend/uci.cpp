@@ -113,10 +113,10 @@ bool GoPerft(const UciLine& l) {
 
 // Not part of the protocol: the strong evaluation of the position, for analysts.
 void Eval(const UciLine&) {
-    const Searcher& strong = searchers[SEARCH_STRONG];
-    if (!strong.explain) return;
+    const Searcher* searcher = ExplainingSearcher();
+    if (!searcher) return;
     AnnounceNetwork();
-    for (const std::string& line : strong.explain()) UciSend("info string %s", line.c_str());
+    for (const std::string& line : searcher->explain()) UciSend("info string %s", line.c_str());
 }
 
 // The benchmark sets its standard positions up on the game's board: a Chess960 game gives way

@@ -78,12 +78,14 @@ void Deduct(GoLimits& l, std::int64_t spent_ms) {
     if (l.time_left_ms >= 0) l.time_left_ms = std::max<std::int64_t>(0, l.time_left_ms - spent_ms);
 }
 
-// The classic searcher knows only the standard castlings: under UCI_Chess960 the strong one
-// answers, whichever SearchMode names.
+// The classic searcher knows only the standard castlings: under UCI_Chess960 a searcher that
+// plays Chess960 (the strong one) answers, whichever SearchMode names.
 const Searcher& PlayingSearcher() {
-    if (!settings.chess960 || &ActiveSearcher() == &searchers[SEARCH_STRONG]) return ActiveSearcher();
-    UciSend("info string the classic searcher plays standard chess only; the strong searcher answers");
-    return searchers[SEARCH_STRONG];
+    if (!settings.chess960 || ActiveSearcher().plays_chess960) return ActiveSearcher();
+    const Searcher& chess960 = Chess960Searcher();
+    UciSend("info string the %s searcher plays standard chess only; the %s searcher answers", ActiveSearcher().name,
+            chess960.name);
+    return chess960;
 }
 
 void RunSearch(GoLimits limits) {
@@ -94,7 +96,7 @@ void RunSearch(GoLimits limits) {
     if (!book || !BookAnswer(out)) {
         Deduct(limits, std::int64_t(GetMs() - start));
         const Searcher& searcher = PlayingSearcher();
-        if (&searcher == &searchers[SEARCH_STRONG] && settings.use_network) AnnounceNetwork();
+        if (searcher.uses_network && settings.use_network) AnnounceNetwork();
         out = searcher.go(limits, SendIteration);
     }
     if (!out.best) SendNoMove(InCheck(side));

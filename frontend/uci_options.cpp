@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "book/polyglot/polyglot_book.h"
@@ -39,7 +40,7 @@ constexpr int OVERHEAD_MAX_MS = 5000;
 // More than any position has legal moves; a search asked for more lines shows every move.
 constexpr int MULTIPV_MAX = 256;
 // UCI users expect the stronger searcher; the console and xboard keep the classic one.
-constexpr int UCI_DEFAULT_SEARCHER = SEARCH_STRONG;
+constexpr const char* UCI_DEFAULT_SEARCHER = "strong";
 // GUIs bring their own books, and a book move under analysis or a fixed-depth search hides the
 // engine's lines; the console and xboard keep the book on.
 constexpr bool UCI_DEFAULT_OWN_BOOK = false;
@@ -312,7 +313,7 @@ void InitUciSettings() {
     settings.analyse_mode = defaults.analyse_mode;
     // UCI's default searcher is the strong one; its table starts at the ini's size (as the
     // classic table took it), which the option shows.
-    settings.search_mode = UCI_DEFAULT_SEARCHER;
+    SetSearchModeByName(UCI_DEFAULT_SEARCHER);
     ActiveSearcher().resize(settings.table_mb);
 }
 
@@ -323,9 +324,9 @@ void PrintUciOptions() {
         if (o.type == SPIN) line += " min " + std::to_string(o.min) + " max " + std::to_string(MaxOf(o));
         // The one combo names the searchers, UCI's default first.
         if (o.type == COMBO) {
-            line += std::string(" var ") + searchers[UCI_DEFAULT_SEARCHER].name;
+            line += std::string(" var ") + UCI_DEFAULT_SEARCHER;
             for (const Searcher& s : searchers)
-                if (&s != &searchers[UCI_DEFAULT_SEARCHER]) line += std::string(" var ") + s.name;
+                if (std::strcmp(s.name, UCI_DEFAULT_SEARCHER) != 0) line += std::string(" var ") + s.name;
         }
         UciSend("%s", line.c_str());
     }

@@ -31,6 +31,19 @@ const Searcher* TableSearcher() {
     return nullptr;
 }
 
+const Searcher& Chess960Searcher() {
+    if (ActiveSearcher().plays_chess960) return ActiveSearcher();
+    for (const Searcher& s : searchers)
+        if (s.plays_chess960) return s;
+    return ActiveSearcher();
+}
+
+const Searcher* ExplainingSearcher() {
+    for (const Searcher& s : searchers)
+        if (s.explain) return &s;
+    return nullptr;
+}
+
 const Searcher& ActiveSearcher() { return searchers[std::size_t(Clean(settings.search_mode))]; }
 
 const Searcher* FindSearcher(const char* name) {

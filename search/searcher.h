@@ -106,13 +106,30 @@ struct Searcher {
     // Evaluation units per pawn of the searcher's scores, for a driver that shows them on another
     // scale (UCI's win/draw/loss chances are fitted to centipawns).
     int pawn_value = 100;
+    // Plays Chess960 games (castlings as data); false: standard chess only.
+    bool plays_chess960 = false;
+    // Evaluates with the network that EvalFile and UseNetwork choose, so a driver that names the
+    // network in use names it before this searcher's search.
+    bool uses_network = false;
 };
 
 // The searcher whose table the console's table commands (ttstats, clearstats, cleartable,
 // cross) read: the first that keeps statistics, nullptr for none.
 const Searcher* TableSearcher();
 
-// Indices into searchers, as search_mode holds them.
+// The searcher of the fixed-depth benchmarks: bench (whose node count testing frameworks check
+// against a commit's Bench: line) and genfens' verdicts on the positions it prints.
+const Searcher& BenchSearcher();
+
+// The searcher that plays a Chess960 game: the active one when it can, else the first that can.
+const Searcher& Chess960Searcher();
+
+// The searcher whose static evaluation UCI's eval explains: the first with an account of it,
+// nullptr for none.
+const Searcher* ExplainingSearcher();
+
+// The values of settings.search_mode: indices into searchers, which only the registry and
+// search_mode's own functions below use as such; drivers ask for a searcher by its role.
 inline constexpr int SEARCH_CLASSIC = 0;
 inline constexpr int SEARCH_STRONG = 1;
 

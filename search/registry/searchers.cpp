@@ -19,11 +19,14 @@ constexpr Searcher rows[] = {
      ClassicRunningNodes, AllocTT, FreeTT, PrintTTStats, ClearTTStats, DumpTT, nullptr, piece_value[PAWN]},
     {"strong", strong::Go, strong::ThinkGame, strong::NewGame, strong::ClearSearch, strong::Resize, strong::Hashfull,
      strong::Tunables, strong::ExplainEvaluation, strong::RunningNodes, nullptr, nullptr, nullptr, nullptr, nullptr,
-     strong::ClearSearch, 100},
+     strong::ClearSearch, 100, true, true},
 };
 static_assert(std::string_view(rows[SEARCH_CLASSIC].name) == "classic" &&
                   std::string_view(rows[SEARCH_STRONG].name) == "strong",
               "search_mode's values index this table");
+
+// The node counts of the engine's own benchmarks are the strong searcher's.
+constexpr const Searcher& bench_searcher = rows[SEARCH_STRONG];
 
 // A new game (NewGame(1) from the console's and xboard's new) starts the active searcher's
 // new game, and EvalFile reaches the strong searcher's network. Set before main, so every
@@ -38,3 +41,5 @@ static_assert(std::string_view(rows[SEARCH_CLASSIC].name) == "classic" &&
 }  // namespace
 
 const std::span<const Searcher> searchers = rows;
+
+const Searcher& BenchSearcher() { return bench_searcher; }
