@@ -1,10 +1,13 @@
 // The builder's replay on a position of its own against the game's: the same games give the
-// same polyglot keys and move codes at every ply, SAN it must refuse is refused, and a game
+// same polyglot keys and move codes at every ply, and the own book's compiler decodes each move
+// as the same move, SAN it must refuse is refused, and a game
 // longer than the history still replays to its end.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "book/pgn/pgn.h"
 #include "book/pgn/pgn_lexer.h"
 #include "book/polyglot/pgn_replay.h"
 #include "book/polyglot/polyglot_key.h"
@@ -37,6 +40,13 @@ TEST_F(PgnReplay, KeysAndCodesMatchTheEngineThroughEveryWorldChampionshipGame) {
             const std::uint32_t id = ParseMove(MoveToText(m));
             ASSERT_NE(id, 0u) << "the engine finds no such legal move";
             EXPECT_EQ(PolyglotMove(m), PolyglotMove(MoveFromId(id)));
+            // The two readers of SAN (the compiler's on the game's board, the builder's on its own)
+            // differ only on text a game score does not hold, such as an ambiguous move.
+            char token[32] = {};
+            san.copy(token, std::min(san.size(), sizeof token - 1));
+            char decoded[8];
+            DecodeSan(token, decoded);
+            EXPECT_EQ(ParseMove(decoded), id) << "the compiler reads another move";
             Play(MoveToText(id));
             ++plies;
         }
