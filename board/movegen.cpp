@@ -270,9 +270,22 @@ std::uint32_t FirstLegalMove(Position& p) {
     return 0;
 }
 
+std::vector<std::uint32_t> LegalMoveIds(Position& p) {
+    std::vector<std::uint32_t> moves;
+    p.ply = 0;
+    GenMoves(p);
+    for (int i = p.first_move[0]; i < p.first_move[1]; ++i) {
+        if (!MakeMove(p, p.move_stack[i].move)) continue;
+        TakeBack(p);
+        moves.push_back(MoveId(p.move_stack[i].move));
+    }
+    return moves;
+}
+
 // The game's position through the names the console, xboard and the classic search have always used.
 void GenMoves() { GenMoves(game_position); }
 void GenPawnMoves() { GenPawnMoves(game_position); }
 void GenPromotions(int from, int to, int bits) { GenPromotions(game_position, from, to, bits); }
 void GenCaptures() { GenCaptures(game_position); }
 std::uint32_t FirstLegalMove() { return FirstLegalMove(game_position); }
+std::vector<std::uint32_t> LegalMoveIds() { return LegalMoveIds(game_position); }

@@ -42,18 +42,6 @@ bool ReadNumber(const std::string& text, unsigned long long& out) {
     return errno == 0 && *end == '\0';
 }
 
-std::vector<std::uint32_t> LegalMoves() {
-    std::vector<std::uint32_t> moves;
-    ply = 0;
-    GenMoves();
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        if (!MakeMove(move_stack[i].move)) continue;
-        TakeBack();
-        moves.push_back(MoveId(move_stack[i].move));
-    }
-    return moves;
-}
-
 // The book's positions, read when drawn: the text of each EPD line or PGN game.
 struct Book {
     bool pgn = false;
@@ -181,12 +169,12 @@ long long RunGenfens(const GenfensRequest& request) {
         if (!SetUpEntry(book, entry)) continue;
         bool alive = true;
         for (int i = 0; i < plies && alive; ++i) {
-            const std::vector<std::uint32_t> moves = LegalMoves();
+            const std::vector<std::uint32_t> moves = LegalMoveIds();
             alive = !moves.empty();
             if (alive) MakeMove(MoveFromId(moves[NextRandom(random) % moves.size()]));
             ply = 0;
         }
-        if (!alive || LegalMoves().empty() || keys.count(hash)) continue;
+        if (!alive || LegalMoveIds().empty() || keys.count(hash)) continue;
         const std::uint64_t key = hash;
         const std::string fen = CurrentFen();
         BenchSearcher().clear();

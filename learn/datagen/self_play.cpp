@@ -22,18 +22,6 @@ struct SearchAnswer {
     bool mate = false;  // the score is a mate, not centipawns
 };
 
-std::vector<std::uint32_t> LegalMoves() {
-    std::vector<std::uint32_t> moves;
-    ply = 0;
-    GenMoves();
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        if (!MakeMove(move_stack[i].move)) continue;
-        TakeBack();
-        moves.push_back(MoveId(move_stack[i].move));
-    }
-    return moves;
-}
-
 // The game so far: the moves as UCI text for the engine, and as the game record keeps them.
 struct GameSoFar {
     std::string moves_text;
@@ -99,11 +87,11 @@ bool OpenGame(EngineProcess& e, const SelfPlaySettings& s, std::uint64_t& random
         game = GameSoFar{};
         bool alive = true;
         for (int i = 0; i < s.random_plies && alive; ++i) {
-            const std::vector<std::uint32_t> moves = LegalMoves();
+            const std::vector<std::uint32_t> moves = LegalMoveIds();
             alive = !moves.empty();
             if (alive) Play(moves[NextRandom(random) % moves.size()], SCORE_NONE, game);
         }
-        if (!alive || BoardResult(!LegalMoves().empty()) != NOT_ADJUDICATED) continue;
+        if (!alive || BoardResult(!LegalMoveIds().empty()) != NOT_ADJUDICATED) continue;
         SearchAnswer answer;
         if (!Search(e, game.moves_text, s.nodes, answer)) return false;
         if (!answer.mate && std::abs(answer.white_score) <= s.max_opening_score) return true;
@@ -124,7 +112,7 @@ bool PlayGame(EngineProcess& e, const SelfPlaySettings& s, std::uint64_t seed, G
     Adjudicator adjudicator;
     int result = NOT_ADJUDICATED;
     for (int game_ply = s.random_plies; result == NOT_ADJUDICATED; ++game_ply) {
-        result = BoardResult(!LegalMoves().empty());
+        result = BoardResult(!LegalMoveIds().empty());
         if (result != NOT_ADJUDICATED) break;
         SearchAnswer answer;
         if (!Search(e, game.moves_text, s.nodes, answer)) return false;
