@@ -9,50 +9,28 @@ figures and the totals (nodes, time, nps, table hits). Figures, not a verdict:
     python3 tools/syzygy_speed.py build/play/kestrelhaven ../shared/data/syzygy positions.epd [MS]
 """
 import os
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from uci_timing import Engine  # noqa: E402  the one UCI client of the tools
 
 
-class Engine:
-    def __init__(self, command, tables):
-        self.folder = tempfile.mkdtemp(prefix="kh-syzygy-speed-")
-        self.proc = subprocess.Popen([os.path.abspath(command)], cwd=self.folder, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, text=True, bufsize=1)
-        self.send("uci")
-        self.until("uciok")
-        self.send("setoption name Hash value 16")
-        if tables:
-            self.send("setoption name SyzygyPath value " + os.path.abspath(tables))
-        self.send("isready")
-        self.until("readyok")
+def start(command, tables):
+    settings = ["Hash=16"] + (["SyzygyPath=" + os.path.abspath(tables)] if tables else [])
+    return Engine(",".join([command] + settings))
 
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
 
-    def until(self, prefix):
-        lines = []
-        for line in self.proc.stdout:
-            lines.append(line.strip())
-            if line.startswith(prefix):
-                return lines
-        raise RuntimeError("the engine ended before " + prefix)
-
-    def search(self, fen, ms):
-        self.send("ucinewgame")
-        self.send("position fen " + fen)
-        self.send("go movetime %d" % ms)
-        last = {}
-        for line in self.until("bestmove"):
-            words = line.split()
-            if words[:2] == ["info", "depth"] and "nodes" in words:
-                last = {k: int(words[words.index(k) + 1]) for k in ("nodes", "time", "tbhits") if k in words}
-        return last
-
-    def quit(self):
-        self.send("quit")
-        self.proc.wait()
+def search(engine, fen, ms):
+    """The last depth line's nodes, time and table hits of a search of `ms` milliseconds."""
+    engine.send("ucinewgame")
+    engine.send("position fen " + fen)
+    engine.send("go movetime %d" % ms)
+    last = {}
+    for line in engine.until("bestmove"):
+        words = line.split()
+        if words[:2] == ["info", "depth"] and "nodes" in words:
+            last = {k: int(words[words.index(k) + 1]) for k in ("nodes", "time", "tbhits") if k in words}
+    return last
 
 
 def main():
@@ -61,12 +39,12 @@ def main():
     engine, tables, epd = sys.argv[1:4]
     ms = int(sys.argv[4]) if len(sys.argv) > 4 else 1000
     fens = [" ".join(l.split()[:4]) + " 0 1" for l in open(epd) if l.strip()]
-    on, off = Engine(engine, tables), Engine(engine, None)
+    on, off = start(engine, tables), start(engine, None)
     totals = {"on": [0, 0, 0], "off": [0, 0, 0]}
     for i, fen in enumerate(fens):
         seen = {}
         for name, e in (("on", on), ("off", off)) if i % 2 == 0 else (("off", off), ("on", on)):
-            r = seen[name] = e.search(fen, ms)
+            r = seen[name] = search(e, fen, ms)
             t = totals[name]
             t[0] += r.get("nodes", 0)
             t[1] += r.get("time", 0)
