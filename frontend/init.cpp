@@ -20,7 +20,6 @@
 #include "book/polyglot/polyglot_book.h"
 #include "frontend/input.h"
 #include "search/searcher.h"
-#include "search/strong/syzygy/tablebases.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ constexpr IniKey ini_keys[] = {
     {"SYZYGY_PATH",
      [](const char* value) {
          settings.syzygy_path = value ? value : "";
-         syzygy::LoadTables(settings.syzygy_path);
+         load_endgame_tables(settings.syzygy_path);
      }},
 };
 

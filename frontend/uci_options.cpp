@@ -17,7 +17,6 @@
 #include "frontend/uci_position.h"
 #include "platform/memory.h"
 #include "search/searcher.h"
-#include "search/strong/syzygy/tablebases.h"
 
 namespace {
 
@@ -181,7 +180,7 @@ std::string SetThreads(const std::string& value) {
 // how many were found and which files were passed over.
 std::string SetSyzygyPath(const std::string& value) {
     settings.syzygy_path = value == "<empty>" ? "" : value;
-    const syzygy::TableCensus& found = syzygy::LoadTables(settings.syzygy_path);
+    const TableCensus found = load_endgame_tables(settings.syzygy_path);
     for (const std::string& line : found.refused) UciSend("info string %s", line.c_str());
     if (!settings.syzygy_path.empty())
         UciSend("info string Found %d Syzygy tables (%d WDL, %d DTZ files), up to %d pieces", found.wdl, found.wdl,
@@ -231,7 +230,7 @@ constexpr UciOption options[] = {
          settings.syzygy_fifty_move_rule = value == "true";
          return std::string();
      }},
-    {"SyzygyProbeLimit", SPIN, 0, syzygy::MAX_PROBE_PIECES, [] { return std::to_string(settings.syzygy_probe_limit); },
+    {"SyzygyProbeLimit", SPIN, 0, MAX_TABLE_PIECES, [] { return std::to_string(settings.syzygy_probe_limit); },
      [](const std::string& value) {
          settings.syzygy_probe_limit = std::atoi(value.c_str());
          return std::string();

@@ -4,7 +4,6 @@
 #include "board/notation.h"
 #include "frontend/uci_io.h"
 #include "search/score.h"
-#include "search/strong/syzygy/tablebases.h"
 #include "search/wdl.h"
 
 namespace {
@@ -69,7 +68,7 @@ void SendNoMove(bool in_check) {
 
 void SendBestMove(const SearchOutcome& out) {
     // A table that turned out damaged at its first probe is told of once, before the move.
-    for (const std::string& complaint : syzygy::TakeTableComplaints()) UciSend("info string %s", complaint.c_str());
+    for (const std::string& complaint : take_table_complaints()) UciSend("info string %s", complaint.c_str());
     // MoveToText reuses one buffer, so the two moves are copied one after the other.
     const std::string best = out.best ? MoveToText(out.best) : "0000";
     const std::string ponder = out.ponder ? std::string(" ponder ") + MoveToText(out.ponder) : "";

@@ -74,3 +74,7 @@ int SearchThreads() { return threads_setting.load(); }
 bool (*load_network_file)(const std::string& path, std::string& why) = NoLoader;
 
 std::string (*network_in_use)() = [] { return std::string(); };
+
+TableCensus (*load_endgame_tables)(const std::string& paths) = [](const std::string&) { return TableCensus{}; };
+
+std::vector<std::string> (*take_table_complaints)() = [] { return std::vector<std::string>(); };

@@ -178,3 +178,23 @@ extern bool (*load_network_file)(const std::string& path, std::string& why);
 // The network the strong evaluation uses, for the drivers to name: its file's name or "built
 // in", and a short hash of its bytes; "" in a program without the strong searcher.
 extern std::string (*network_in_use)();
+
+// The Syzygy endgame tables as the drivers choose them: the ini's SYZYGY_PATH and UCI's
+// SyzygyPath load them through here, and UCI tells of the files found damaged, so that the
+// drivers need not know the strong searcher's table reader.
+
+// The most pieces any table the reader knows has.
+inline constexpr int MAX_TABLE_PIECES = 7;
+
+struct TableCensus {
+    int wdl = 0, dtz = 0;              // table files found and taken
+    int largest = 0;                   // pieces of the largest material with a WDL table; 0 for none
+    std::vector<std::string> refused;  // a line for each file found but not taken, and why
+};
+
+// Gives up the tables in use and takes those of the folders in `paths` (separated by ':', or by
+// ';' on Windows; empty for none). Never while a search runs. Set before main by the searcher
+// table to the strong searcher's reader; a program without it finds no tables.
+extern TableCensus (*load_endgame_tables)(const std::string& paths);
+// Reports of tables found damaged at their first probe since the last call, one line each.
+extern std::vector<std::string> (*take_table_complaints)();

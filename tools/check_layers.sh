@@ -24,8 +24,8 @@ search/classic      board settings eval search
 search/strong/evaluation/network board
 search/strong/syzygy board platform search board/strong
 search/strong       platform board settings book/files search board/strong search/strong/evaluation/network search/strong/syzygy
-search/registry     board eval search search/classic search/strong
-frontend            platform board settings eval book book/files book/own book/pgn book/polyglot search board/strong search/strong/syzygy
+search/registry     board eval search search/classic search/strong search/strong/syzygy
+frontend            platform board settings eval book book/files book/own book/pgn book/polyglot search board/strong
 learn               board settings eval book book/files book/own book/pgn book/polyglot search search/classic search/strong board/strong search/strong/evaluation/network search/strong/syzygy frontend
 '
 

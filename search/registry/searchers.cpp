@@ -9,6 +9,7 @@
 #include "search/searcher.h"
 #include "search/strong/evaluation/active_network.h"
 #include "search/strong/go.h"
+#include "search/strong/syzygy/tablebases.h"
 #include "search/strong/table.h"
 #include "search/strong/think.h"
 
@@ -29,12 +30,14 @@ static_assert(std::string_view(rows[SEARCH_CLASSIC].name) == "classic" &&
 constexpr const Searcher& bench_searcher = rows[SEARCH_STRONG];
 
 // A new game (NewGame(1) from the console's and xboard's new) starts the active searcher's
-// new game, and EvalFile reaches the strong searcher's network. Set before main, so every
-// program that links the searchers has them.
+// new game, and EvalFile reaches the strong searcher's network and the Syzygy paths its table
+// reader. Set before main, so every program that links the searchers has them.
 [[maybe_unused]] const bool new_game_hooked = [] {
     clear_tt_hook = [] { ActiveSearcher().new_game(); };
     load_network_file = strong::LoadNetworkFile;
     network_in_use = strong::ActiveNetworkName;
+    load_endgame_tables = syzygy::LoadTables;
+    take_table_complaints = syzygy::TakeTableComplaints;
     return true;
 }();
 

@@ -10,20 +10,14 @@
 #include <vector>
 
 #include "board/strong/position.h"
+#include "search/searcher.h"
 
 namespace syzygy {
 
-// The most pieces any table this reader knows has.
-inline constexpr int MAX_PROBE_PIECES = 7;
-
-struct TableCensus {
-    int wdl = 0, dtz = 0;              // table files found and taken
-    int largest = 0;                   // pieces of the largest material with a WDL table; 0 for none
-    std::vector<std::string> refused;  // a line for each file found but not taken, and why
-};
-
 // Gives up the tables in use and takes those of the folders in `paths` (separated by ':', or by
-// ';' on Windows; empty for none). Never while a search runs.
+// ';' on Windows; empty for none), at most MAX_TABLE_PIECES pieces each; what was found and
+// refused is TableCensus's (the drivers load through load_endgame_tables). Never while a search
+// runs.
 TableCensus LoadTables(const std::string& paths);
 const TableCensus& TablesInUse();
 // The pieces of the largest material with a table; 0 without tables.

@@ -16,10 +16,9 @@
 
 #include "board/strong/position.h"
 #include "platform/mapped_file.h"
+#include "search/searcher.h"
 
 namespace syzygy {
-
-inline constexpr int MAX_TABLE_PIECES = 7;
 
 enum class TableKind { WDL, DTZ };
 

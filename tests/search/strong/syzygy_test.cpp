@@ -301,7 +301,7 @@ TEST_F(Syzygy, BadFilesAreRefusedWithAReason) {
         Scratch s;
         s.Write("KRvK.rtbz", Bytes("KRvK.rtbz"));
         c.make(s);
-        const syzygy::TableCensus found = syzygy::LoadTables(s.dir.string());
+        const TableCensus found = syzygy::LoadTables(s.dir.string());
         EXPECT_EQ(found.wdl, c.refused_when_found ? 0 : 1);
         int wdl = 0;
         EXPECT_FALSE(syzygy::ProbeWdl(Fen("8/8/8/4k3/8/8/8/4K2R w - - 0 1"), wdl));
@@ -331,14 +331,14 @@ TEST_F(Syzygy, FoldersWithoutTables) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.paths);
-        const syzygy::TableCensus found = syzygy::LoadTables(c.paths);
+        const TableCensus found = syzygy::LoadTables(c.paths);
         EXPECT_EQ(found.wdl + found.dtz + found.largest, 0);
         EXPECT_EQ(int(found.refused.size()), c.refused);
         int wdl = 0;
         EXPECT_FALSE(syzygy::ProbeWdl(Fen("8/8/8/4k3/8/8/8/4K2R w - - 0 1"), wdl));
     }
     // Several folders: each material from the first that has it.
-    const syzygy::TableCensus both = syzygy::LoadTables(empty.dir.string() + ":" + TABLES + ":" + TABLES);
+    const TableCensus both = syzygy::LoadTables(empty.dir.string() + ":" + TABLES + ":" + TABLES);
     EXPECT_EQ(both.wdl, syzygy::LoadTables(TABLES).wdl);
 }
 
