@@ -26,6 +26,12 @@ std::uint64_t GetLe(const unsigned char* p, int bytes) {
     return value;
 }
 
+// Up to `slots` records from where `f` stands, until the file ends or a read fails.
+void ReadRecords(std::FILE* f, BookEntry* into, int slots) {
+    for (int i = 0; i < slots && ReadBookEntry(f, into[i]); ++i) {
+    }
+}
+
 }  // namespace
 
 bool WriteBookHeader(std::FILE* out) {
@@ -51,16 +57,54 @@ bool ReadBookEntry(std::FILE* in, BookEntry& entry) {
     return true;
 }
 
-int BookFileEntries(const char* name) {
-    if (!name || !name[0]) return 1;
-    // LoadBook says what is wrong with the file; here it only counts as not there.
+long BookFileLength(const char* name) {
+    // The loaders say what is wrong with the file; here it only counts as not there.
     std::FILE* f = OpenInputFile(FindDataFile(name).c_str(), "rb", Report::QUIET);
-    if (!f) return 1;
+    if (!f) return -1;
     const long length = FileLength(f);
     std::fclose(f);
-    if (length < 0) return 1;  // not seekable: treated like a file that is not there
-    const long entries = length / BOOK_ENTRY_SIZE - 1;
+    return length;
+}
+
+int BookFileEntries(const char* name) {
+    if (!name || !name[0]) return 1;
+    const long length = BookFileLength(name);
+    if (length < 0) return 1;  // not there or not seekable: treated alike
+    const long long entries = BookRecords(length);
     return entries > INT_MAX ? -1 : static_cast<int>(entries);
+}
+
+BookRead ReadBookHeader(std::FILE* f) {
+    char header[BOOK_HEADER_SIZE];
+    if (std::fread(header, 1, BOOK_HEADER_SIZE, f) != BOOK_HEADER_SIZE) return BookRead::NO_HEADER;
+    return std::memcmp(header + 18, BOOK_IO_VERSION, 4) == 0 ? BookRead::LOADED : BookRead::OTHER_VERSION;
+}
+
+BookRead ReadBookInto(std::FILE* f, BookEntry* into, int slots) {
+    const BookRead header = ReadBookHeader(f);
+    if (header == BookRead::LOADED) ReadRecords(f, into, slots);
+    return header;
+}
+
+BookRead ReadBookFile(std::FILE* f, BookEntry*& entries, int& count) {
+    entries = nullptr;
+    count = 0;
+    const long length = FileLength(f);
+    const long long records = length < 0 ? -1 : BookRecords(length);
+    if (records < 0) return BookRead::NO_HEADER;
+    // The header is judged before a byte is allocated: a large file of another kind is refused
+    // for what it is.
+    const BookRead header = ReadBookHeader(f);
+    if (header != BookRead::LOADED) return header;
+    // Indexed by int, in bytes too.
+    if (records > INT_MAX / BOOK_ENTRY_SIZE) return BookRead::TOO_LARGE;
+    BookEntry* read = nullptr;
+    if (records > 0 && !(read = static_cast<BookEntry*>(std::calloc(std::size_t(records), sizeof(BookEntry)))))
+        return BookRead::NO_MEMORY;
+    ReadRecords(f, read, int(records));
+    entries = read;
+    count = int(records);
+    return BookRead::LOADED;
 }
 
 namespace {
@@ -82,23 +126,18 @@ void AllocEntries(int entries) {
     std::printf("Book size: %d\tBook memory footprint: %.2f MB\n", book_size, static_cast<double>(book_footprint_mb));
 }
 
-// Reads the header and the records of an open book, closes it and says how it went; `path`
+// Reads an open book into the slots AllocEntries gave, closes it and says how it went; `path`
 // names the file in a report of a failed read.
 int LoadFrom(std::FILE* f, const char* name, const char* path) {
-    char header[BOOK_HEADER_SIZE];
-    if (std::fread(header, 1, BOOK_HEADER_SIZE, f) != BOOK_HEADER_SIZE) {
+    const BookRead read = ReadBookInto(f, book, book ? book_size : 0);
+    if (read != BookRead::LOADED) {
         std::fclose(f);
+        if (read == BookRead::OTHER_VERSION) {
+            std::printf("Cannot read book file %s. The format is not supported by this version of Kestrelhaven.\n",
+                        name);
+            std::printf("Please provide a book with IO version: %s\n\n", BOOK_IO_VERSION);
+        }
         return 0;
-    }
-    // Only the version is checked, so a header with another title but the same format loads.
-    if (std::memcmp(header + 18, BOOK_IO_VERSION, 4) != 0) {
-        std::fclose(f);
-        std::printf("Cannot read book file %s. The format is not supported by this version of Kestrelhaven.\n", name);
-        std::printf("Please provide a book with IO version: %s\n\n", BOOK_IO_VERSION);
-        return 0;
-    }
-    const int slots = book ? book_size : 0;
-    for (int i = 0; i < slots && ReadBookEntry(f, book[i]); ++i) {
     }
     ReadFailed(f, path);
     std::fclose(f);
@@ -131,8 +170,8 @@ bool EmbeddedBookStandsIn(const char* name) {
 
 void AllocEmbeddedBook(const char* name) {
     std::printf("Using the copy of %s built into the engine.\n", name);
-    const std::size_t entries = embedded_book.size / BOOK_ENTRY_SIZE - 1;
-    AllocEntries(embedded_book.size < BOOK_ENTRY_SIZE || entries > INT_MAX ? -1 : int(entries));
+    const long long entries = BookRecords(static_cast<long long>(embedded_book.size));
+    AllocEntries(entries > INT_MAX ? -1 : int(entries));
 }
 
 int LoadEmbeddedBook(const char* name) {

@@ -20,10 +20,37 @@ extern BookEntry* book;  // written by AllocBook, LoadBook, FreeBook and SwitchB
 extern int book_size;
 extern float book_footprint_mb;
 
-// Records a file of this length holds: length / 16 - 1, so 23 + 16n bytes give n. A missing
-// file or an empty name gives 1, a file shorter than 16 bytes -1, and so does a file whose
-// count would not fit an int (AllocBook turns both into its failure).
+// The length in bytes of the book file called `name`, found where start-up finds it (either
+// format's); -1 when no such regular file opens or it cannot seek.
+long BookFileLength(const char* name);
+// Records a file of `length` bytes holds: length / 16 - 1, so 23 + 16n bytes give n, and a file
+// shorter than 16 bytes -1.
+constexpr long long BookRecords(long long length) { return length / BOOK_ENTRY_SIZE - 1; }
+// BookRecords of the named file. A missing file, one that cannot seek or an empty name gives 1,
+// a file shorter than 16 bytes -1, and so does a file whose count would not fit an int
+// (AllocBook turns both into its failure).
 int BookFileEntries(const char* name);
+
+// What reading a book file of our format came to; each caller says it in its own words.
+enum class BookRead {
+    LOADED,
+    NO_HEADER,      // shorter than the header (or, sized by its length, than a record)
+    OTHER_VERSION,  // a header of another IO version than BOOK_IO_VERSION
+    TOO_LARGE,      // more records than a book held in memory may have
+    NO_MEMORY,
+};
+// Reads the header at the start of `f`. Only the version is checked, so a header with another
+// title but the same format reads.
+BookRead ReadBookHeader(std::FILE* f);
+// The one reader of our format, `f` open at its start: the header, then up to `slots` records
+// into `into`, a book already sized (start-up prints the size before the file is read); slots
+// past the file's end keep their zeros. A read that fails part-way keeps what was read: the
+// caller asks ReadFailed.
+BookRead ReadBookInto(std::FILE* f, BookEntry* into, int slots);
+// The same into a book of as many records as the file's length promises, allocated once the
+// header is good: `entries` (calloc'd, the caller takes them) and `count`, which stay nullptr
+// and 0 on every failure.
+BookRead ReadBookFile(std::FILE* f, BookEntry*& entries, int& count);
 // Sizes and zero-fills `book` for the named file and prints its size. On failure it prints
 // the message and ends the program with exit code 1.
 void AllocBook(const char* name);

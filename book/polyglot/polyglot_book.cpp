@@ -84,10 +84,8 @@ std::uint64_t Draw(std::uint64_t total) {
 bool IsPolyglotBookFile(const char* name) {
     std::FILE* f = OpenInputFile(FindDataFile(name).c_str(), "rb", Report::QUIET);
     if (!f) return false;
-    char header[BOOK_HEADER_SIZE];
     const long length = FileLength(f);
-    const bool ours =
-        std::fread(header, 1, sizeof header, f) == sizeof header && std::memcmp(header + 18, BOOK_IO_VERSION, 4) == 0;
+    const bool ours = ReadBookHeader(f) == BookRead::LOADED;
     std::fseek(f, 0, SEEK_SET);
     const bool polyglot =
         !ours && (EndsWith(name, ".bin") || (length > 0 && length % POLYGLOT_ENTRY_SIZE == 0 && LooksSorted(f)));
@@ -95,10 +93,21 @@ bool IsPolyglotBookFile(const char* name) {
     return polyglot;
 }
 
+bool ReadPolyglotBook(std::FILE* f, const char* name, std::vector<PolyglotEntry>& entries, std::string* why) {
+    const bool read = ReadPolyglotEntries(f, name, entries, why);
+    // A book edited by hand may have lost its order; the binary search needs it back. Builders
+    // write books in order, and one with entries added at its end is mostly in order: only what
+    // follows the ordered beginning is sorted, then merged into it, in the order a stable sort
+    // of the whole would give.
+    const auto by_key = [](const PolyglotEntry& a, const PolyglotEntry& b) { return a.key < b.key; };
+    const auto ordered_end = std::is_sorted_until(entries.begin(), entries.end(), by_key);
+    std::stable_sort(ordered_end, entries.end(), by_key);
+    std::inplace_merge(entries.begin(), ordered_end, entries.end(), by_key);
+    return read;
+}
+
 void AllocPolyglotBook(const char* name) {
-    std::FILE* f = OpenInputFile(FindDataFile(name).c_str(), "rb", Report::QUIET);
-    const long length = f ? FileLength(f) : 0;
-    if (f) std::fclose(f);
+    const long length = BookFileLength(name);
     const int entries = length > 0 ? int(length / POLYGLOT_ENTRY_SIZE) : 0;
     std::printf("Openning book memory allocated.\n");
     std::printf("Book size: %d\tBook memory footprint: %.2f MB\n", entries,
@@ -114,16 +123,8 @@ int LoadPolyglotBook(const char* name) {
         return 0;
     }
     // Like LoadBook, a read error is reported and whatever was read stays loaded.
-    ReadPolyglotEntries(f, path.c_str(), polyglot_book);
+    ReadPolyglotBook(f, path.c_str(), polyglot_book);
     std::fclose(f);
-    // A book edited by hand may have lost its order; the binary search needs it back. Builders
-    // write books in order, and one with entries added at its end is mostly in order: only what
-    // follows the ordered beginning is sorted, then merged into it, in the order a stable sort
-    // of the whole would give.
-    const auto by_key = [](const PolyglotEntry& a, const PolyglotEntry& b) { return a.key < b.key; };
-    const auto ordered_end = std::is_sorted_until(polyglot_book.begin(), polyglot_book.end(), by_key);
-    std::stable_sort(ordered_end, polyglot_book.end(), by_key);
-    std::inplace_merge(polyglot_book.begin(), ordered_end, polyglot_book.end(), by_key);
     std::printf("Opening book %s loaded!\n", name);
     return 1;
 }

@@ -1,6 +1,8 @@
 // Playing from a polyglot book: the whole file in memory, probed by binary search.
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "book/polyglot/polyglot_entry.h"
@@ -11,6 +13,10 @@ extern std::vector<PolyglotEntry> polyglot_book;  // written by LoadPolyglotBook
 // True when the file is a polyglot book: not our own header, and either named *.bin or a
 // whole number of entries whose keys rise.
 bool IsPolyglotBookFile(const char* name);
+// The one reader of polyglot books, start-up's and SwitchBook's: every entry of `f`
+// (ReadPolyglotEntries, whose failures and messages are its own), then whatever was read put in
+// key order for the binary search, as a stable sort leaves it.
+bool ReadPolyglotBook(std::FILE* f, const char* name, std::vector<PolyglotEntry>& entries, std::string* why = nullptr);
 // Prints the size lines the engine prints for its own book.
 void AllocPolyglotBook(const char* name);
 // 1 when the file was read; prints the same messages as LoadBook.

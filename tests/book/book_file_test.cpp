@@ -1,8 +1,12 @@
-// The book file's layout, its size count, allocation and loading with their messages.
+// The book file's layout, its size count, allocation and loading with their messages, and
+// switching books while the engine runs.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "book/opening_book.h"
+#include "book/polyglot/polyglot_book.h"
+#include "book/switch.h"
 #include "book_test_util.h"
 
 namespace book_test {
@@ -167,6 +171,69 @@ TEST_F(BookFile, MissingFileLoadsNothing) {
     ::testing::internal::CaptureStdout();
     FreeBook();
     ::testing::internal::GetCapturedStdout();
+}
+
+// SwitchBook reads a file as start-up does (the same loader of each format), says why it
+// refuses one, and then keeps the book in use.
+TEST_F(BookFile, SwitchingReadsWhatStartUpReadsAndKeepsTheBookOnFailure) {
+    const std::string three = Record(0x3333, 3) + Record(0x1111, 0x18001C0C) + Record(0x2222, 2);
+    std::string polyglot;  // big-endian keys 3, 1, 2: out of order, as a hand-edited book may be
+    for (const std::uint64_t key : {3, 1, 2})
+        for (int i = 7; i >= 0; --i) polyglot += static_cast<char>(key >> (8 * i));
+    for (std::size_t at = 8; at < 48; at += 16) polyglot.insert(at, "\x01\x02\x00\x01\0\0\0\0", 8);
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string contents;  // no file when empty
+        std::string why;       // "" when the book is taken; `path` stands for the file's path
+        int size;              // the book's records when taken
+    };
+    const Case cases[] = {
+        {"well formed", "switch.khv", Header() + three, "", 3},
+        {"9 extra bytes", "switch.khv", Header() + three + "123456789", "", 4},
+        {"header only", "switch.khv", Header(), "", 0},
+        {"other title", "switch.khv", std::string(18, '#') + "3.00]" + three, "", 3},
+        {"other version", "switch.khv", "[Book IO Version: 3.01]" + three,
+         "path is neither a polyglot book nor a book of IO version 3.00", 0},
+        {"short header", "switch.khv", "[Book IO Version: 3.0", "path is not a book file", 0},
+        {"shorter than a record", "switch.khv", "[Book IO", "path is not a book file", 0},
+        {"missing", "missing.khv", "", "cannot open path", 0},
+        {"polyglot", "switch.bin", polyglot, "", 0},
+    };
+    const std::string kept = PathOf("kept.khv");
+    WriteFile(kept, Header() + Record(0x7777, 7));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        ASSERT_TRUE(SwitchBook(kept, why)) << why;
+        const std::string path = PathOf(c.file);
+        std::filesystem::remove(path);
+        if (!c.contents.empty()) WriteFile(path, c.contents);
+        std::string want = c.why;
+        if (const auto at = want.find("path"); at != std::string::npos) want.replace(at, 4, path);
+        EXPECT_EQ(SwitchBook(path, why), want.empty());
+        if (!want.empty()) {
+            EXPECT_EQ(why, want);
+            EXPECT_FALSE(polyglot_book_active);
+            ASSERT_EQ(book_size, 1);
+            EXPECT_EQ(book[0].key, 0x7777u);
+        } else if (polyglot_book_active) {
+            ASSERT_EQ(polyglot_book.size(), 3u);
+            for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(polyglot_book[i].key, i + 1);
+            EXPECT_EQ(book_size, 0);
+        } else {
+            ASSERT_EQ(book_size, c.size);
+            int keys = 0;
+            for (int i = 0; i < book_size; ++i) keys += book[i].key != 0;
+            EXPECT_EQ(keys, c.size ? 3 : 0);
+            if (c.size) {
+                EXPECT_EQ(book[1].move, 0x18001C0Cu);
+            }
+        }
+    }
+    std::string why;
+    EXPECT_TRUE(SwitchBook("", why));
+    EXPECT_EQ(book_size, 0);
 }
 
 }  // namespace
