@@ -30,4 +30,5 @@ bool RootMoveAllowed(std::uint32_t move) {
     return allowed.empty() || std::find(allowed.begin(), allowed.end(), move) != allowed.end();
 }
 
-std::uint32_t FirstRootMove() { return allowed.empty() ? FirstLegalMove() : allowed.front(); }
+std::uint32_t FirstRootMove(Position& p) { return allowed.empty() ? FirstLegalMove(p) : allowed.front(); }
+std::uint32_t FirstRootMove() { return FirstRootMove(game_position); }

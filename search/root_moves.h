@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/board.h"
+
 // Restricts the root to `moves` (legal move ids of the current position; empty for every
 // move) for as long as the object lives, which is one search.
 class RootMoveScope {
@@ -20,5 +22,7 @@ void KeepRootMoves();
 // Whether the restriction keeps the move (any legal move id of the current position).
 bool RootMoveAllowed(std::uint32_t move);
 // The move a search answers with when it has none of its own: the first allowed move, or
-// without a restriction the first legal move (0 when there is none).
+// without a restriction the first legal move (0 when there is none); of the game's position,
+// or of `p` standing for it (p's ply-0 list is generated).
 std::uint32_t FirstRootMove();
+std::uint32_t FirstRootMove(Position& p);

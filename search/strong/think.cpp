@@ -139,10 +139,14 @@ void SearchLines(Worker& w, int depth, const std::vector<int>& last_scores, std:
                      [](const RankedLine& a, const RankedLine& b) { return a.score > b.score; });
 }
 
-// The legal root moves the driver allows, on the game's board (its root restriction lives
-// there), then on the search's.
-// The game's board knows only the standard castlings: a Chess960 root takes its moves from the
-// search's board, the restriction applied to their ids.
+// A copy of the game's position, whose move list gives the root its order: the game's own
+// position is the driver's, and the search writes nothing of it. Written by CollectRootMoves.
+Position game_copy;
+
+// The legal root moves the driver allows, in the order of the game board's generator, which
+// the bench's node counts follow, on the search's board. The game's board knows only the
+// standard castlings: a Chess960 root takes its moves from the search's board, the restriction
+// applied to their ids.
 void CollectChess960RootMoves(const Board& p) {
     MoveList list;
     list.count = GenerateLegal(p, list.moves.data());
@@ -156,13 +160,10 @@ void CollectRootMoves(const Board& p) {
         CollectChess960RootMoves(p);
         return;
     }
-    ply = 0;
-    GenMoves();
-    KeepRootMoves();
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        if (!::MakeMove(move_stack[i].move)) continue;
-        TakeBack();
-        const Move16 m = FromGameMove(p, MoveId(move_stack[i].move));
+    game_copy = game_position;
+    for (const std::uint32_t id : LegalMoveIds(game_copy)) {
+        if (!RootMoveAllowed(id)) continue;
+        const Move16 m = FromGameMove(p, id);
         if (m != NO_MOVE) shared.root_moves.push_back(m);
     }
 }
@@ -296,7 +297,7 @@ SearchOutcome Think(const GoLimits& limits, const Report& report) {
     SearchOutcome result{};
     result.best = main.pos.castling.chess960 || tables.ranked
                       ? (shared.root_moves.empty() ? 0 : ToGameMove(main.pos, shared.root_moves.front()))
-                      : FirstRootMove();
+                      : FirstRootMove(game_copy);
     // With the root in the tables a line shows the tables' score unless the search found a mate.
     const auto tables_score = [&](int value) { return tables.ranked && !IsMate(value) ? tables.score : value; };
     const bool tables_in_use = syzygy::LargestTable() > 0;
@@ -423,7 +424,6 @@ SearchOutcome Think(const GoLimits& limits, const Report& report) {
             send(played);
         }
     }
-    ply = 0;
     return result;
 }
 

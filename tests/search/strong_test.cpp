@@ -1,12 +1,17 @@
 // The strong searcher: mates and material wins at a fixed depth, only legal moves in games it
 // plays against itself, the position and node counts unchanged by repeating a search, and the
 // setting that selects it.
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include "board/attack.h"
 #include "book/own/probe.h"
 #include "frontend/bench_command.h"
 #include "frontend/init.h"
+#include "search/root_moves.h"
 #include "search/searcher.h"
 #include "search/strong/table.h"
 #include "search/strong/think.h"
@@ -114,6 +119,29 @@ TEST_F(StrongSearch, PlaysOnlyLegalMovesAndRestoresThePosition) {
             ply = 0;
             if (fifty >= 100) break;
         }
+    }
+}
+
+// The search has a board of its own, and the root's moves, in the order of the game board's
+// generator, come from a copy: the game's position, its move lists and ply included, is the
+// driver's and comes back byte for byte, with every root move allowed or only some.
+TEST_F(StrongSearch, WritesNothingOfTheGamePosition) {
+    const std::vector<const char*> every, two = {"g1f3", "e2e4"};
+    for (const std::vector<const char*>* allowed : {&every, &two}) {
+        SCOPED_TRACE(allowed->size());
+        LoadFenText(START_FEN);
+        std::vector<std::uint32_t> ids;
+        for (const char* move : *allowed) ids.push_back(ParseMove(move));
+        // Whatever a driver left in the lists stays there.
+        game_position.move_stack[std::size_t(first_move[0])].score = 12345;
+        const auto before = std::make_unique<Position>();
+        std::memcpy(before.get(), &game_position, sizeof(Position));
+        RootMoveScope scope(ids);
+        GoLimits limits;
+        limits.depth = 5;
+        const SearchOutcome r = strong::Think(limits, nullptr);
+        EXPECT_EQ(std::memcmp(before.get(), &game_position, sizeof(Position)), 0);
+        EXPECT_TRUE(ids.empty() || std::find(ids.begin(), ids.end(), r.best) != ids.end()) << MoveToText(r.best);
     }
 }
 
