@@ -113,6 +113,22 @@ void EndSetup(Position& p) {
     p.hash = ComputeHash(p);
 }
 
+void CopyPositionState(Position& to, const Position& from) {
+    to.board = from.board;
+    to.bb_color = from.bb_color;
+    to.bb_piece = from.bb_piece;
+    to.side = from.side;
+    to.xside = from.xside;
+    to.castle = from.castle;
+    to.ep = from.ep;
+    to.fifty = from.fifty;
+    to.hash = from.hash;
+    to.ply = 0;
+    to.hply = from.hply;
+    to.hist_floor = from.hist_floor;
+    to.first_move[0] = 0;
+}
+
 void SetCastleRights(Position& p, int rights) {
     p.castle = rights;
     p.hash = ComputeHash(p);

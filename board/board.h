@@ -85,6 +85,12 @@ void SetupBoard(Position& p);
 // The initial position, with a history of its own; the game's NewGame also clears the table.
 void NewGame(Position& p);
 void EndSetup(Position& p);
+// Puts the position of `from` on `to` without the move lists, history records and history
+// scores, which are nearly all of a Position's bytes: the board, the side, the rights, en
+// passant, the counters, the key and the history's bounds, so that `to` generates the same
+// lists and refuses a move exactly when `from` would (a full history). For a scratch copy that
+// lists and tries moves; `to`'s lists start at ply 0.
+void CopyPositionState(Position& to, const Position& from);
 void SetCastleRights(Position& p, int rights);
 int MakeMove(Position& p, Move m);
 void TakeBack(Position& p);

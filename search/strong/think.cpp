@@ -160,7 +160,7 @@ void CollectRootMoves(const Board& p) {
         CollectChess960RootMoves(p);
         return;
     }
-    game_copy = game_position;
+    CopyPositionState(game_copy, game_position);
     for (const std::uint32_t id : LegalMoveIds(game_copy)) {
         if (!RootMoveAllowed(id)) continue;
         const Move16 m = FromGameMove(p, id);

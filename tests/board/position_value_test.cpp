@@ -72,6 +72,28 @@ TEST_F(PositionValue, AnInstanceOfItsOwnPlaysTheGamesMovesAlike) {
     EXPECT_TRUE(SameState(game_position, *own));
 }
 
+// A copy of the state alone (a scratch position that lists and tries moves) lists the same legal
+// moves in the same order as the original, and refuses every move where a full history does.
+TEST_F(PositionValue, AStateCopyListsAndRefusesMovesAsTheOriginal) {
+    const char* fens[] = {"rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2",
+                          "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                          "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1"};
+    auto copy = std::make_unique<Position>();
+    for (const char* fen : fens) {
+        SCOPED_TRACE(fen);
+        LoadFenText(fen);
+        CopyPositionState(*copy, game_position);
+        EXPECT_TRUE(SameState(*copy, game_position));
+        EXPECT_EQ(LegalMoveIds(*copy), LegalMoveIds());
+    }
+    NewGame(0);
+    const Move shuffle[] = {M("g1", "f3", 0), M("b8", "c6", 0), M("f3", "g1", 0), M("c6", "b8", 0)};
+    for (int made = 0; HistRoom() > 0; ++made) ASSERT_EQ(MakeMove(shuffle[made % 4]), 1);
+    CopyPositionState(*copy, game_position);
+    EXPECT_TRUE(LegalMoveIds(*copy).empty());
+    EXPECT_TRUE(LegalMoveIds().empty());
+}
+
 bool SameFields(const PositionFields& a, const PositionFields& b) {
     for (int sq = 0; sq < 64; ++sq)
         if (a.squares[sq].piece != b.squares[sq].piece || a.squares[sq].color != b.squares[sq].color) return false;
