@@ -149,7 +149,13 @@ bool LoadTrainingRecords(const std::vector<std::string>& paths, const RecordLoad
 bool LoadSelfPlay(const std::string& manifest, const SelfPlayLoading& how, NetworkSampleSet& out, std::string& why) {
     std::vector<ChunkEntry> entries;
     if (!ReadManifest(manifest, entries, why)) return false;
-    if (how.chunks && std::size_t(how.chunks) < entries.size()) entries.resize(std::size_t(how.chunks));
+    // A network is remade from "the first N chunks"; with fewer listed it would quietly be fitted
+    // to other data than the command says.
+    if (how.chunks && std::size_t(how.chunks) > entries.size()) {
+        why = manifest + " lists " + std::to_string(entries.size()) + " chunks, not " + std::to_string(how.chunks);
+        return false;
+    }
+    if (how.chunks) entries.resize(std::size_t(how.chunks));
     long long games_before = 0, kept = 0;
     for (const ChunkEntry& e : entries) {
         std::vector<std::uint8_t> bytes;

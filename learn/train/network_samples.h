@@ -78,7 +78,7 @@ bool LoadTrainingRecords(const std::vector<std::string>& paths, const RecordLoad
                          std::string& why);
 
 struct SelfPlayLoading {
-    int chunks = 0;             // the manifest's first n chunks, 0 for all
+    int chunks = 0;             // the manifest's first n chunks (refused if it lists fewer), 0 for all
     long long limit = 0;        // positions kept at most, 0 for all
     int hold_out = 16;          // every n-th game goes to the held-out set; 0 for none
     double result_share = 0.5;  // of the targets to fit; see MakeNetworkSample

@@ -351,7 +351,8 @@ GameRecordData GameOf(const char* moves, int result) {
 }
 
 // Two chunks of two games: the games are counted across chunks, every second one is held out
-// whole, a capture's position is not fitted, and --chunks reads the first chunk alone.
+// whole, a capture's position is not fitted, --chunks reads the first chunk alone, and asks for
+// no more chunks than there are.
 TEST_F(NetworkTrainer, SelfPlayChunksGiveTheirTrainablePositionsHeldOutByGame) {
     const std::filesystem::path dir = ScratchDir("network_trainer");
     const GameRecordData games[] = {GameOf("e2e4 e7e5 g1f3 b8c6", RESULT_WHITE_WINS),
@@ -394,6 +395,13 @@ TEST_F(NetworkTrainer, SelfPlayChunksGiveTheirTrainablePositionsHeldOutByGame) {
         EXPECT_EQ(set.train[0].side, 0);
         EXPECT_FLOAT_EQ(set.train[0].target, float(0.5 + 0.5 * WinProbabilityOf(20)));
     }
+    // More chunks than the manifest lists is refused, not read as all of them.
+    NetworkSampleSet set;
+    std::string why;
+    SelfPlayLoading how;
+    how.chunks = 3;
+    EXPECT_FALSE(LoadSelfPlay((dir / "manifest.txt").string(), how, set, why));
+    EXPECT_NE(why.find("lists 2 chunks, not 3"), std::string::npos) << why;
 }
 
 }  // namespace
