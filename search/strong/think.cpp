@@ -19,6 +19,7 @@
 #include "search/searcher.h"
 #include "search/strong/evaluation/evaluate.h"
 #include "search/strong/search_params.h"
+#include "search/strong/see.h"
 #include "search/strong/strength.h"
 #include "search/strong/syzygy/tablebases.h"
 #include "search/strong/table.h"
@@ -199,10 +200,17 @@ syzygy::RootVerdict ConsultTables(Board& p) {
     return verdict;
 }
 
+// A capture that wins at least a minor piece outright is one no player of any rating leaves:
+// the shallow searches of the low settings score a line that takes it a move later about as
+// high, since they cannot see the piece get away in between.
+constexpr int OBVIOUS_GAIN = see_value[KNIGHT];
+
 // A search at a chosen strength may play a weaker line of the last depth whose lines all
 // finished: its index there, or 0 when the best line's move stands.
-std::size_t WeakerLine(const std::vector<RankedLine>& finished, int margin, std::uint32_t best) {
+std::size_t WeakerLine(const Board& root, const std::vector<RankedLine>& finished, int margin, std::uint32_t best) {
     if (margin <= 0 || finished.empty()) return 0;
+    const Move16 best_move = FromGameMove(root, best);
+    if (best_move != NO_MOVE && See(root, best_move) >= OBVIOUS_GAIN) return 0;
     const std::size_t chosen = ChosenLine(finished, margin);
     const Line& line = finished[chosen].line;
     return chosen > 0 && line.length > 0 && line.moves[0] != best ? chosen : 0;
@@ -401,7 +409,7 @@ SearchOutcome Think(const GoLimits& limits, const Report& report) {
     }
     StopHelpers(helpers);
     result.nodes = static_cast<std::uint64_t>(TotalNodes(threads, &Worker::nodes));
-    const std::size_t weaker = WeakerLine(finished, strength.margin, result.best);
+    const std::size_t weaker = WeakerLine(main.pos, finished, strength.margin, result.best);
     if (weaker > 0) {
         const RankedLine& chosen = finished[weaker];
         const Line& line = chosen.line;
