@@ -114,7 +114,11 @@ TEST_P(XboardSession, PondersOnTheExpectedReplyAfterHard) {
     EXPECT_LT(MsSince(start), 4000);
 
     e.Send("easy");
-    e.Send(reply == "c2c3" ? "a2a3" : "c2c3");  // legal, and an answer to any check Black can give
+    // c2c3 is legal, and answers any check Black can give, unless White's reply moved the c-pawn
+    // or went to c3; then the d-pawn is home, no check can come on the a5-e1 diagonal, and a2a3
+    // is legal.
+    const bool c_file_taken = reply.substr(0, 2) == "c2" || reply.substr(2, 2) == "c3";
+    e.Send(c_file_taken ? "a2a3" : "c2c3");
     e.Until("move ", 5000);
     EXPECT_EQ(ThinkingLines(e.During(700)), 0) << "thinking after easy";
     e.Send("quit");
