@@ -1,7 +1,7 @@
 // What one search thread learns about moves as it searches: the history of quiet moves by
-// side and squares, the killers of each ply, and the reply that refuted each opponent's move;
-// and what it learns about its static evaluation: how far the searches of positions with the
-// same pawns came out from it.
+// side and squares, the history of captures, the killers of each ply, and the reply that
+// refuted each opponent's move; and what it learns about its static evaluation: how far the
+// searches of positions with the same pawns came out from it.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -20,8 +20,9 @@ inline constexpr int CORRECTION_MAX = 64 * CORRECTION_GRAIN;  // no correction b
 inline constexpr int CORRECTION_WEIGHT_SCALE = 256;
 
 struct Histories {
-    std::array<std::array<std::array<int, 64>, 64>, 2> butterfly;  // [side][from][to]
-    std::array<std::array<Move16, 64>, 16> counter;                // reply to the opponent's [piece][to]
+    std::array<std::array<std::array<int, 64>, 64>, 2> butterfly;         // [side][from][to]
+    std::array<std::array<std::array<std::int16_t, 8>, 64>, 16> capture;  // [piece][to][type taken]
+    std::array<std::array<Move16, 64>, 16> counter;                       // reply to the opponent's [piece][to]
     std::array<std::array<Move16, 2>, MAX_SEARCH_PLY + 2> killers;
     std::array<std::array<int, CORRECTION_SIZE>, 2> pawn_correction;  // [side to move][pawn structure]
 };
@@ -30,13 +31,19 @@ struct Histories {
 inline void ResetHistories(Histories& h) {
     for (auto& side : h.butterfly)
         for (auto& from : side) from.fill(0);
+    for (auto& piece : h.capture)
+        for (auto& to : piece) to.fill(0);
     for (auto& piece : h.counter) piece.fill(NO_MOVE);
     for (auto& ply : h.killers) ply.fill(NO_MOVE);
     for (auto& side : h.pawn_correction) side.fill(0);
 }
 
 // Moves the value toward the bonus's sign, the less the closer it already is to the bound.
-inline void Nudge(int& value, int bonus) { value += bonus - value * (bonus < 0 ? -bonus : bonus) / HISTORY_MAX; }
+template <typename T>
+inline void Nudge(T& value, int bonus) {
+    const int v = value;
+    value = T(v + bonus - v * (bonus < 0 ? -bonus : bonus) / HISTORY_MAX);
+}
 
 // The pawn structure's slot: both colours' pawns mixed by multiplication, the top bits kept.
 inline int PawnSlot(const Board& p) {

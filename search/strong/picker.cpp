@@ -24,16 +24,17 @@ enum Stage {
     Q_EVASION_QUIETS,
 };
 
-inline int Victim(const Board& p, Move16 m) { return Flag(m) == FLAG_EN_PASSANT ? PAWN : TypeOf(p.squares[To(m)]); }
-
-// Best victim first, the cheaper attacker first among equal victims; queen promotions first.
-int CaptureScore(const Board& p, Move16 m) {
+// Queen promotions first, then the victim's worth, moved by up to a quarter of the history's
+// bound by how the capture (piece, square, victim) fared in earlier cut-offs: a history can
+// carry a capture past one of a piece a little better. Every capture scores above 0.
+int CaptureScore(const Board& p, const Histories& h, Move16 m) {
+    const int victim = CapturedType(p, m);
     if (IsPromotion(m)) {
         // Knight promotions can mate; bishops and rooks never beat a queen.
-        if (PromotionType(m) == QUEEN) return 2000 + Victim(p, m);
+        if (PromotionType(m) == QUEEN) return 2 * HISTORY_MAX + 16 * see_value[QUEEN] + victim;
         return PromotionType(m) == KNIGHT ? -1000 : -2000;
     }
-    return 16 * Victim(p, m) - TypeOf(p.squares[From(m)]);
+    return HISTORY_MAX / 4 + 8 * see_value[victim] + h.capture[MovedPiece(p, m)][To(m)][victim] / 4;
 }
 
 // Swaps the best-scored move of [current, end) into current and returns it.
@@ -47,7 +48,7 @@ Move16 PickBest(MovePicker& mp) {
 }
 
 void ScoreCaptures(MovePicker& mp, int from, int to) {
-    for (int i = from; i < to; ++i) mp.scores[i] = CaptureScore(*mp.pos, mp.moves[i]);
+    for (int i = from; i < to; ++i) mp.scores[i] = CaptureScore(*mp.pos, *mp.histories, mp.moves[i]);
 }
 
 void ScoreQuiets(MovePicker& mp, int from, int to) {

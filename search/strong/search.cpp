@@ -29,6 +29,7 @@ int StaticEval(Worker& w) {
 
 constexpr int POLL_INTERVAL = 1024;  // nodes between looks at the clock
 constexpr int MAX_TRIED_QUIETS = 64;
+constexpr int MAX_TRIED_CAPTURES = 32;
 constexpr int QUIESCENCE_EVASION_PLIES = 4;
 constexpr int QUIESCENCE_TRADE_PLIES = 6;
 constexpr std::uint32_t ROOT_MOVE_QUIET_MS = 1000;  // the root moves of a quick search would only flood the interface
@@ -108,6 +109,15 @@ void RewardQuiet(Worker& w, int ply, Move16 best, int depth, const Move16* tried
     Nudge(table[From(best)][To(best)], bonus);
     for (int i = 0; i < tried_count; ++i)
         if (tried[i] != best) Nudge(table[From(tried[i])][To(tried[i])], -bonus);
+}
+
+// A cut-off: a capture that made it gains capture history, and the captures tried before it,
+// whatever made the cut, lose some.
+void RewardCaptures(Worker& w, Move16 best, int depth, const Move16* tried, int tried_count) {
+    const int bonus = std::min(depth * depth * HISTORY_BONUS_SCALE, HISTORY_BONUS_MAX);
+    if (!IsQuiet(w.pos, best)) Nudge(CaptureHistory(w.histories, w.pos, best), bonus);
+    for (int i = 0; i < tried_count; ++i)
+        if (tried[i] != best) Nudge(CaptureHistory(w.histories, w.pos, tried[i]), -bonus);
 }
 
 void AnnounceRootMove(const Worker& w, Move16 m, int number) {
@@ -309,6 +319,8 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
     int best = tb_floor, legal = 0, tried_count = 0;
     Move16 best_move = NO_MOVE;
     std::array<Move16, MAX_TRIED_QUIETS> tried;
+    int tried_captures_count = 0;
+    std::array<Move16, MAX_TRIED_CAPTURES> tried_captures;
     const bool may_prune = !root && !in_check;
     for (Move16 m; (m = NextMove(mp)) != NO_MOVE;) {
         if (!IsLegal(pos, m)) continue;
@@ -335,6 +347,7 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
         MakeSearchMove(w, ply, m);
         ++legal;
         if (quiet && tried_count < MAX_TRIED_QUIETS) tried[tried_count++] = m;
+        if (!quiet && tried_captures_count < MAX_TRIED_CAPTURES) tried_captures[tried_captures_count++] = m;
 
         // Step 7b. Checks are searched one ply deeper, as long as the path is not already twice
         // as long as the iteration: a board full of queens checks on every move.
@@ -373,6 +386,7 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
         UpdatePv(w, ply, m);
         if (score >= beta) {
             if (quiet) RewardQuiet(w, ply, m, depth, tried.data(), tried_count);
+            RewardCaptures(w, m, depth, tried_captures.data(), tried_captures_count);
             break;
         }
     }
