@@ -260,18 +260,21 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
         if (alpha >= beta) return alpha;
     }
 
-    // Step 2. The table: its move first, and its score where the bound settles the node.
+    // Step 2. The table: its move first, and its score where the bound settles the node. A
+    // singular test searches the node without the table's move, which the entry does not know.
+    const Move16 excluded = w.frames[ply].excluded;
     TableEntry e;
     const bool hit = ProbeTable(Current(pos).key, e);
     const Move16 tt_move = hit ? e.move : NO_MOVE;
-    if (hit && !pv_node && e.depth >= depth) {
+    if (hit && !pv_node && excluded == NO_MOVE && e.depth >= depth) {
         const int score = ScoreFromTable(e.score, ply);
         if (BoundAllows(e, score, alpha, beta)) return score;
     }
 
-    // Step 2b. The endgame tables: a result that settles the node, or bounds a principal one.
+    // Step 2b. The endgame tables: a result that settles the node, or bounds a principal one
+    // (not in a singular test, whose value leaves a move out).
     int tb_floor = -INFINITE_SCORE, tb_ceiling = INFINITE_SCORE;
-    if (!root && w.shared->tb_pieces > 0) {
+    if (!root && excluded == NO_MOVE && w.shared->tb_pieces > 0) {
         int score = 0;
         const TableBound b = ProbeTables(w, depth, ply, score);
         if (b == TableBound::EXACT || (b == TableBound::LOWER && score >= beta) ||
@@ -291,7 +294,7 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
     const bool improving = !in_check && (ply < 2 || w.frames[ply - 2].static_eval == -INFINITE_SCORE ||
                                          eval > w.frames[ply - 2].static_eval);
 
-    if (!pv_node && !in_check) {
+    if (!pv_node && !in_check && excluded == NO_MOVE) {
         // Step 4. Reverse futility: far enough above beta that a shallow search will not fall.
         if (depth <= RFP_DEPTH && eval - RFP_MARGIN * (depth - improving) >= beta && eval < MATE_BOUND) return eval;
 
@@ -312,6 +315,30 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
     // Step 6. Without a table move, a shallower search costs less than ordering badly.
     if (tt_move == NO_MOVE && depth >= IIR_DEPTH && (pv_node || cut_node)) --depth;
 
+    // Step 6a. Singular extension: when the table's move, by a deep enough lower bound, is the
+    // only one that holds (the others, searched at half depth, all stay below a margin under its
+    // score) it is searched one ply deeper. When others hold too, and even above beta, the node
+    // is cut (multi-cut); when only the table's score was above beta, the table's move is
+    // searched one ply less.
+    int singular_extension = 0;
+    if (!root && excluded == NO_MOVE && tt_move != NO_MOVE && depth >= SE_DEPTH && e.depth >= depth - SE_TT_DEPTH &&
+        (e.bound == Bound::LOWER || e.bound == Bound::EXACT) && std::abs(e.score) < TB_WIN_BOUND &&
+        ply < 2 * w.root_depth) {
+        const int tt_score = ScoreFromTable(e.score, ply);
+        const int singular_beta = tt_score - SE_MARGIN * depth;
+        w.frames[ply].excluded = tt_move;
+        const int score = Search(w, (depth - 1) / 2, ply, singular_beta - 1, singular_beta, cut_node);
+        w.frames[ply].excluded = NO_MOVE;
+        w.pv_length[ply] = ply;
+        if (w.stopped) return 0;
+        if (score < singular_beta)
+            singular_extension = 1;
+        else if (singular_beta >= beta)
+            return singular_beta;
+        else if (tt_score >= beta)
+            singular_extension = -1;
+    }
+
     // Step 7. The moves, in the picker's order; at the root only those the driver allows.
     MovePicker mp;
     StartPicker(mp, pos, w.histories, tt_move, ply, w.frames[ply].move);
@@ -323,7 +350,7 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
     std::array<Move16, MAX_TRIED_CAPTURES> tried_captures;
     const bool may_prune = !root && !in_check;
     for (Move16 m; (m = NextMove(mp)) != NO_MOVE;) {
-        if (!IsLegal(pos, m)) continue;
+        if (m == excluded || !IsLegal(pos, m)) continue;
         if (root && !IsRootMove(w, m)) continue;
         const int order = mp.order;
         const bool quiet = IsQuiet(pos, m);
@@ -349,9 +376,13 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
         if (quiet && tried_count < MAX_TRIED_QUIETS) tried[tried_count++] = m;
         if (!quiet && tried_captures_count < MAX_TRIED_CAPTURES) tried_captures[tried_captures_count++] = m;
 
-        // Step 7b. Checks are searched one ply deeper, as long as the path is not already twice
-        // as long as the iteration: a board full of queens checks on every move.
-        const int new_depth = depth - 1 + (gives_check && ply < 2 * w.root_depth ? 1 : 0);
+        // Step 7b. A singular table move is searched one ply deeper (or one less, as step 6a
+        // found), other checks one deeper, as long as the path is not already twice as long as
+        // the iteration: a board full of queens checks on every move.
+        const int extension = m == tt_move && singular_extension != 0 ? singular_extension
+                              : gives_check && ply < 2 * w.root_depth ? 1
+                                                                      : 0;
+        const int new_depth = depth - 1 + extension;
 
         // Step 7c. Principal variation search: the first move with the full window, the
         // rest with a null window and, when late and quiet, reduced first.
@@ -391,8 +422,10 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
         }
     }
 
-    // Step 8. Mate and stalemate; the result goes into the table.
-    if (legal == 0) return in_check ? ply - MATE_SCORE : 0;
+    // Step 8. Mate and stalemate; the result goes into the table. A singular test that found no
+    // other move fails low, and what it found is not the node's value.
+    if (legal == 0) return excluded != NO_MOVE ? alpha : in_check ? ply - MATE_SCORE : 0;
+    if (excluded != NO_MOVE) return best;
     best = std::min(best, tb_ceiling);
     // A root searched without some of its moves has no value of its own to keep.
     if (root && !w.root_excluded.empty()) return best;

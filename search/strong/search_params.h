@@ -18,6 +18,9 @@ namespace strong {
     X(NMP_EVAL_DIVISOR, 200, 50, 400, 20)    /* null move: one more ply per this much eval above beta */ \
     X(NMP_EVAL_MAX, 2, 0, 5, 1)              /* null move: the most plies the eval adds */ \
     X(IIR_DEPTH, 4, 2, 10, 1)                /* no table move: the shallowest node searched one ply less */ \
+    X(SE_DEPTH, 8, 4, 14, 1)                 /* singular: the shallowest node that tests its table move */ \
+    X(SE_TT_DEPTH, 3, 1, 6, 1)               /* singular: how much shallower the table's entry may be */ \
+    X(SE_MARGIN, 2, 1, 6, 1)                 /* singular: the margin below the table's score per ply */ \
     X(LMP_DEPTH, 5, 1, 10, 1)                /* late moves: the deepest node that skips late quiets */ \
     X(LMP_BASE, 2, 0, 10, 1)                 /* late moves: quiets tried before skipping, on top of depth^2 */ \
     X(LMP_BASE_IMPROVING, 4, 0, 12, 1)       /* late moves: the same while the eval improves */ \

@@ -45,7 +45,8 @@ inline void StopAtHardLimit(SharedSearch& s, std::uint32_t now) {
 
 struct Frame {
     int static_eval;
-    Move16 move;  // the move that led to this ply; NO_MOVE after a null move and at the root
+    Move16 move;      // the move that led to this ply; NO_MOVE after a null move and at the root
+    Move16 excluded;  // the move a singular test searches the node without, else NO_MOVE
     bool after_null;
 };
 
