@@ -359,10 +359,12 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
         const bool gives_check = GivesCheck(pos, m);
         if (may_prune && legal > 0 && best > -MATE_BOUND) {
             if (quiet) {
-                // Late in the list, or hopeless on the static score: only checks are searched.
+                // Late in the list, hopeless on the static score, or of a history that says it
+                // fails near the leaves: only checks are searched.
                 const int late = depth * depth + (improving ? LMP_BASE_IMPROVING : LMP_BASE);
                 if (!gives_check && ((depth <= LMP_DEPTH && tried_count >= late) ||
-                                     (depth <= FP_DEPTH && eval + FP_BASE + FP_MARGIN * depth <= alpha)))
+                                     (depth <= FP_DEPTH && eval + FP_BASE + FP_MARGIN * depth <= alpha) ||
+                                     (depth <= HP_DEPTH && order < -HP_MARGIN * depth)))
                     continue;
             } else if (depth <= SEE_DEPTH && order < ORDER_GOOD_CAPTURE && See(pos, m) < -SEE_MARGIN * depth) {
                 continue;

@@ -27,6 +27,8 @@ namespace strong {
     X(FP_DEPTH, 6, 1, 12, 1)                 /* futility: the deepest node that skips hopeless quiets */ \
     X(FP_BASE, 100, 0, 300, 15)              /* futility: the margin over alpha at any depth */ \
     X(FP_MARGIN, 90, 20, 200, 10)            /* futility: the margin over alpha per ply */ \
+    X(HP_DEPTH, 4, 1, 8, 1)                  /* history: the deepest node that skips quiets of bad history */ \
+    X(HP_MARGIN, 3000, 500, 8000, 400)       /* history: skipped below minus this per ply */ \
     X(SEE_DEPTH, 5, 1, 10, 1)                /* losing captures: the deepest node that skips them */ \
     X(SEE_MARGIN, 90, 20, 200, 10)           /* losing captures: the exchange loss allowed per ply */ \
     X(DELTA_MARGIN, 200, 0, 500, 25)         /* captures: how far below alpha a capture's gain may leave */ \
