@@ -293,15 +293,26 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
     // Without a score two plies back (the root, or a check there) count it as improving.
     const bool improving = !in_check && (ply < 2 || w.frames[ply - 2].static_eval == -INFINITE_SCORE ||
                                          eval > w.frames[ply - 2].static_eval);
+    // The pruning below reads the table's score instead where its bound says it is nearer the
+    // truth than the static one: a lower bound above it, an upper bound below it, or exact.
+    int estimate = eval;
+    if (hit && !in_check && excluded == NO_MOVE) {
+        const int tt_score = ScoreFromTable(e.score, ply);
+        if (std::abs(tt_score) < TB_WIN_BOUND &&
+            (e.bound == Bound::EXACT || (e.bound == Bound::LOWER && tt_score > eval) ||
+             (e.bound == Bound::UPPER && tt_score < eval)))
+            estimate = tt_score;
+    }
 
     if (!pv_node && !in_check && excluded == NO_MOVE) {
         // Step 4. Reverse futility: far enough above beta that a shallow search will not fall.
-        if (depth <= RFP_DEPTH && eval - RFP_MARGIN * (depth - improving) >= beta && eval < MATE_BOUND) return eval;
+        if (depth <= RFP_DEPTH && estimate - RFP_MARGIN * (depth - improving) >= beta && estimate < MATE_BOUND)
+            return estimate;
 
         // Step 5. Null move: passing still holds beta, so a real move will too.
-        if (depth >= NMP_DEPTH && eval >= beta && !w.frames[ply].after_null && HasPieces(pos, pos.side)) {
+        if (depth >= NMP_DEPTH && estimate >= beta && !w.frames[ply].after_null && HasPieces(pos, pos.side)) {
             const int r =
-                NMP_BASE + depth / NMP_DEPTH_DIVISOR + std::min((eval - beta) / NMP_EVAL_DIVISOR, NMP_EVAL_MAX);
+                NMP_BASE + depth / NMP_DEPTH_DIVISOR + std::min((estimate - beta) / NMP_EVAL_DIVISOR, NMP_EVAL_MAX);
             DoNullMove(pos);
             w.frames[ply + 1].move = NO_MOVE;
             w.frames[ply + 1].after_null = true;
@@ -363,7 +374,7 @@ int Search(Worker& w, int depth, int ply, int alpha, int beta, bool cut_node) {
                 // fails near the leaves: only checks are searched.
                 const int late = depth * depth + (improving ? LMP_BASE_IMPROVING : LMP_BASE);
                 if (!gives_check && ((depth <= LMP_DEPTH && tried_count >= late) ||
-                                     (depth <= FP_DEPTH && eval + FP_BASE + FP_MARGIN * depth <= alpha) ||
+                                     (depth <= FP_DEPTH && estimate + FP_BASE + FP_MARGIN * depth <= alpha) ||
                                      (depth <= HP_DEPTH && order < -HP_MARGIN * depth)))
                     continue;
             } else if (depth <= SEE_DEPTH && order < ORDER_GOOD_CAPTURE && See(pos, m) < -SEE_MARGIN * depth) {
