@@ -34,7 +34,7 @@ int CaptureScore(const Board& p, const Histories& h, Move16 m) {
         if (PromotionType(m) == QUEEN) return 2 * HISTORY_MAX + 16 * see_value[QUEEN] + victim;
         return PromotionType(m) == KNIGHT ? -1000 : -2000;
     }
-    return HISTORY_MAX / 4 + 8 * see_value[victim] + h.capture[MovedPiece(p, m)][To(m)][victim] / 4;
+    return HISTORY_MAX / 4 + 8 * see_value[victim] + CaptureHistory(h, p, m) / 4;
 }
 
 // Swaps the best-scored move of [current, end) into current and returns it.

@@ -37,6 +37,9 @@ inline int CapturedType(const Board& p, Move16 m) {
 inline std::int16_t& CaptureHistory(Histories& h, const Board& p, Move16 m) {
     return h.capture[MovedPiece(p, m)][To(m)][CapturedType(p, m)];
 }
+inline int CaptureHistory(const Histories& h, const Board& p, Move16 m) {
+    return h.capture[MovedPiece(p, m)][To(m)][CapturedType(p, m)];
+}
 // For a node of the main search at ply, with the opponent's last move (NO_MOVE for none).
 void StartPicker(MovePicker& mp, const Board& p, const Histories& h, Move16 tt_move, int ply, Move16 previous);
 // For the quiescence search: captures and promotions, or with evasions every move.

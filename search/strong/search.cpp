@@ -93,6 +93,9 @@ bool IsRootMove(const Worker& w, Move16 m) {
     return false;
 }
 
+// What a cut-off at this depth moves a history entry by, quiet or capture.
+int HistoryBonus(int depth) { return std::min(depth * depth * HISTORY_BONUS_SCALE, HISTORY_BONUS_MAX); }
+
 // A quiet move caused a cut-off: it becomes a killer and the counter-move, and it gains history
 // while the quiet moves tried before it lose some.
 void RewardQuiet(Worker& w, int ply, Move16 best, int depth, const Move16* tried, int tried_count) {
@@ -104,7 +107,7 @@ void RewardQuiet(Worker& w, int ply, Move16 best, int depth, const Move16* tried
     }
     const Move16 previous = w.frames[ply].move;
     if (previous != NO_MOVE) h.counter[w.pos.squares[To(previous)]][To(previous)] = best;
-    const int bonus = std::min(depth * depth * HISTORY_BONUS_SCALE, HISTORY_BONUS_MAX);
+    const int bonus = HistoryBonus(depth);
     auto& table = h.butterfly[w.pos.side];
     Nudge(table[From(best)][To(best)], bonus);
     for (int i = 0; i < tried_count; ++i)
@@ -114,7 +117,7 @@ void RewardQuiet(Worker& w, int ply, Move16 best, int depth, const Move16* tried
 // A cut-off: a capture that made it gains capture history, and the captures tried before it,
 // whatever made the cut, lose some.
 void RewardCaptures(Worker& w, Move16 best, int depth, const Move16* tried, int tried_count) {
-    const int bonus = std::min(depth * depth * HISTORY_BONUS_SCALE, HISTORY_BONUS_MAX);
+    const int bonus = HistoryBonus(depth);
     if (!IsQuiet(w.pos, best)) Nudge(CaptureHistory(w.histories, w.pos, best), bonus);
     for (int i = 0; i < tried_count; ++i)
         if (tried[i] != best) Nudge(CaptureHistory(w.histories, w.pos, tried[i]), -bonus);
